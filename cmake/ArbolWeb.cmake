@@ -1,0 +1,57 @@
+# Incrusta web/ (más el index.html montado desde pagina/) en el programa como árbol de solo lectura.
+function(brisel_arbol_web destino)
+  set(raiz_web ${PROJECT_SOURCE_DIR}/web)
+  set(raiz_pagina ${PROJECT_SOURCE_DIR}/pagina)
+  set(gen ${CMAKE_CURRENT_BINARY_DIR}/arbol)
+  file(GLOB_RECURSE archivos LIST_DIRECTORIES false RELATIVE ${raiz_web} CONFIGURE_DEPENDS ${raiz_web}/*)
+  list(FILTER archivos EXCLUDE REGEX "(^|/)\\.")
+  list(REMOVE_ITEM archivos index.html)
+
+  set(entradas "")
+  set(rutas "")
+  foreach(rel IN LISTS archivos)
+    list(APPEND entradas ${raiz_web}/${rel})
+    list(APPEND rutas ${rel})
+  endforeach()
+
+  if(EXISTS ${raiz_pagina}/esqueleto.html)
+    file(GLOB_RECURSE fuentes_pagina CONFIGURE_DEPENDS ${raiz_pagina}/*)
+    add_custom_command(
+      OUTPUT ${gen}/index.html
+      COMMAND ${CMAKE_COMMAND} -DORIGEN=${raiz_pagina} -DSALIDA=${gen}/index.html -P ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake
+      DEPENDS ${fuentes_pagina} ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake
+      COMMENT "Montando index.html")
+    list(APPEND entradas ${gen}/index.html)
+    list(APPEND rutas index.html)
+  endif()
+
+  set(fuentes_cpp "")
+  set(declaraciones "")
+  set(tabla "")
+  set(i 0)
+  foreach(entrada IN LISTS entradas)
+    list(GET rutas ${i} rel)
+    set(simbolo brisel_web_${i})
+    add_custom_command(
+      OUTPUT ${gen}/${simbolo}.cpp
+      COMMAND ${CMAKE_COMMAND} -DENTRADA=${entrada} -DSALIDA=${gen}/${simbolo}.cpp -DSIMBOLO=${simbolo} -P ${PROJECT_SOURCE_DIR}/cmake/incrustar_archivo.cmake
+      DEPENDS ${entrada} ${PROJECT_SOURCE_DIR}/cmake/incrustar_archivo.cmake
+      COMMENT "Incrustando ${rel}")
+    list(APPEND fuentes_cpp ${gen}/${simbolo}.cpp)
+    string(APPEND declaraciones "extern const unsigned char ${simbolo}[];\nextern const std::size_t ${simbolo}_largo;\n")
+    string(APPEND tabla "  {\"${rel}\", {reinterpret_cast<const char*>(${simbolo}), ${simbolo}_largo}},\n")
+    math(EXPR i "${i} + 1")
+  endforeach()
+
+  set(indice ${gen}/arbol_web.cpp)
+  file(CONFIGURE OUTPUT ${indice} CONTENT "// Generado al configurar: no editar.
+#include \"arbol_web.h\"
+@declaraciones@
+const std::vector<ArchivoWeb>& archivosWeb() {
+  static const std::vector<ArchivoWeb> tabla = {
+@tabla@  };
+  return tabla;
+}
+" @ONLY)
+  target_sources(${destino} PRIVATE ${indice} ${fuentes_cpp})
+endfunction()

@@ -1,0 +1,8 @@
+#pragma once
+// Un manejador por ruta.
+#include "intercambio.h"
+
+void manejarInfo(Intercambio& ix);         // /app/info
+void manejarLatido(Intercambio& ix);       // /app/latido
+void manejarSalir(Intercambio& ix);        // /app/salir
+void manejarArchivos(Intercambio& ix);     // "/": el árbol incrustado, sin caché

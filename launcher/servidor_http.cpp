@@ -1,0 +1,377 @@
+// Boost.Beast solo se incluye aquí: tarda en compilar.
+#include "servidor_http.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <thread>
+
+#include "respuestas.h"
+#include "rutas.h"
+#include "tipos_contenido.h"
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+// Un manejador que termina con menos de esto recibe Content-Length; si no, va troceado.
+constexpr std::size_t kBufferAntesDeTrocear = 2048;
+// Cabeceras de petición más largas reciben 431.
+constexpr std::size_t kLimiteCabeceras = 1 << 20;
+// Un cuerpo sobrante hasta este tamaño se lee y se tira; más largo, se cierra la conexión.
+constexpr std::size_t kDescartableMax = 256 * 1024;
+constexpr std::size_t kTrozoLectura = 64 * 1024;
+
+net::io_context& contexto() {
+  static net::io_context ioc;
+  return ioc;
+}
+
+std::string fechaHttp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char b[64];
+  std::strftime(b, sizeof b, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+  return b;
+}
+
+bool igualesSinMayusculas(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+}  // namespace
+
+struct Conexion {
+  tcp::socket sock;
+  beast::flat_buffer buf;
+  unsigned version = 11;
+  bool keepAlive = true;
+  bool cerrar = false;       // cerrar tras esta respuesta
+  bool fuera = false;        // el navegador ya no recibe
+  bool esHead = false;
+  bool cabecerasEnviadas = false;
+  bool troceado = false;
+  std::string pendiente;  // cuerpo aún no enviado
+
+  explicit Conexion(int fd) : sock(contexto(), tcp::v4(), fd) {}
+};
+
+std::optional<std::string> cabecera(const Cabeceras& cs, std::string_view nombre) {
+  for (const auto& [n, v] : cs)
+    if (igualesSinMayusculas(n, nombre)) return v;
+  return std::nullopt;
+}
+
+void quitarCabecera(Cabeceras& cs, std::string_view nombre) {
+  std::erase_if(cs, [&](const auto& par) { return igualesSinMayusculas(par.first, nombre); });
+}
+
+void ponerCabecera(Cabeceras& cs, std::string_view nombre, std::string valor) {
+  for (auto& [n, v] : cs)
+    if (igualesSinMayusculas(n, nombre)) {
+      v = std::move(valor);
+      return;
+    }
+  cs.emplace_back(std::string(nombre), std::move(valor));
+}
+
+void fijarEstado(Intercambio& ix, int estado) {
+  if (ix.estado == 0) ix.estado = estado;
+}
+
+namespace {
+bool admiteCuerpo(int estado) { return !(estado == 204 || estado == 304 || (estado >= 100 && estado < 200)); }
+
+void escribirEnSocket(Conexion& c, const auto& buffers) {
+  if (c.fuera) return;
+  beast::error_code ec;
+  net::write(c.sock, buffers, ec);
+  if (ec) c.fuera = true;
+}
+
+// Envía las cabeceras. `final`: el manejador ya terminó y todo el cuerpo está en `pendiente`.
+void enviarCabeceras(Intercambio& ix, bool final) {
+  Conexion& c = *ix.conexion;
+  if (ix.estado == 0) ix.estado = 200;
+  http::response<http::empty_body> res;
+  res.version(c.version);
+  res.result(static_cast<unsigned>(ix.estado));
+  if (res.result() == http::status::unknown) res.reason("");
+
+  const bool conCuerpo = admiteCuerpo(ix.estado);
+  if (conCuerpo && !cabecera(ix.respuesta, "Content-Type") && !c.pendiente.empty())
+    ponerCabecera(ix.respuesta, "Content-Type", tipoPorContenido(c.pendiente));
+  const auto largoDeclarado = cabecera(ix.respuesta, "Content-Length");
+  for (const auto& [n, v] : ix.respuesta)
+    if (!igualesSinMayusculas(n, "Content-Length") || conCuerpo) res.insert(n, v);
+  res.set(http::field::date, fechaHttp());
+
+  if (!conCuerpo) {
+    c.pendiente.clear();
+  } else if (largoDeclarado) {
+    // El manejador ya dijo cuánto mide.
+  } else if (final) {
+    res.content_length(c.pendiente.size());
+  } else if (c.version >= 11) {
+    res.chunked(true);
+    c.troceado = true;
+  } else {
+    c.cerrar = true;  // HTTP/1.0 sin longitud: el cierre marca el final
+  }
+  res.keep_alive(c.keepAlive && !c.cerrar);
+  if (!res.keep_alive()) c.cerrar = true;
+
+  http::response_serializer<http::empty_body> sr{res};
+  beast::error_code ec;
+  if (!c.fuera) http::write_header(c.sock, sr, ec);
+  if (ec) c.fuera = true;
+  c.cabecerasEnviadas = true;
+  if (c.esHead) c.pendiente.clear();
+}
+
+void enviarPendiente(Conexion& c) {
+  if (c.pendiente.empty()) return;
+  if (c.troceado)
+    escribirEnSocket(c, http::make_chunk(net::buffer(c.pendiente)));
+  else
+    escribirEnSocket(c, net::buffer(c.pendiente));
+  c.pendiente.clear();
+}
+}  // namespace
+
+bool escribir(Intercambio& ix, std::string_view datos) {
+  Conexion& c = *ix.conexion;
+  if (ix.estado == 0) ix.estado = 200;
+  if (c.fuera) return false;
+  if (!admiteCuerpo(ix.estado)) return true;
+  if (c.cabecerasEnviadas && c.esHead) return true;
+  c.pendiente.append(datos);
+  // Una petición HEAD espera al final: sus cabeceras dicen cuánto habría medido el cuerpo.
+  if (!c.cabecerasEnviadas && !c.esHead && c.pendiente.size() > kBufferAntesDeTrocear) enviarCabeceras(ix, false);
+  if (c.cabecerasEnviadas) enviarPendiente(c);
+  return !c.fuera;
+}
+
+bool vaciar(Intercambio& ix) {
+  Conexion& c = *ix.conexion;
+  if (c.fuera) return false;
+  if (c.esHead) return true;
+  if (!c.cabecerasEnviadas) enviarCabeceras(ix, false);
+  enviarPendiente(c);
+  return !c.fuera;
+}
+
+int socketNavegador(const Intercambio& ix) { return ix.conexion->sock.native_handle(); }
+
+namespace {
+void terminarRespuesta(Intercambio& ix) {
+  Conexion& c = *ix.conexion;
+  if (!c.cabecerasEnviadas) enviarCabeceras(ix, true);
+  enviarPendiente(c);
+  if (c.troceado) escribirEnSocket(c, http::make_chunk_last());
+}
+
+// Respuesta del propio servidor a una petición mal formada; la conexión se cierra después.
+void rechazar(Conexion& c, int estado, std::string_view mensaje) {
+  Intercambio ix;
+  ix.conexion = &c;
+  c.cerrar = true;
+  errorPlano(ix, estado, mensaje);
+  terminarRespuesta(ix);
+}
+
+// Cierra sin perder la respuesta: lo que el navegador aún envíe se lee y se tira un momento,
+// para que el núcleo no responda con RST antes de que llegue lo escrito.
+void cerrarConGracia(Conexion& c) {
+  beast::error_code ec;
+  c.sock.shutdown(tcp::socket::shutdown_send, ec);
+  const int fd = c.sock.native_handle();
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  char basura[16384];
+  while (true) {
+    const auto quedan =
+        std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now()).count();
+    if (quedan <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(quedan)) <= 0) break;
+    if (::recv(fd, basura, sizeof basura, 0) <= 0) break;
+  }
+  c.sock.close(ec);
+}
+
+using Analizador = http::request_parser<http::buffer_body>;
+
+// Lee hasta `limite` bytes del cuerpo. Falso si el cuerpo está mal formado.
+bool leerCuerpo(Conexion& c, Analizador& p, std::size_t limite, std::string& cuerpo) {
+  if (auto cl = p.content_length()) cuerpo.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*cl, limite)));
+  while (!p.is_done() && cuerpo.size() < limite) {
+    const std::size_t antes = cuerpo.size();
+    const std::size_t quiero = std::min(limite - antes, kTrozoLectura);
+    cuerpo.resize(antes + quiero);
+    p.get().body().data = cuerpo.data() + antes;
+    p.get().body().size = quiero;
+    beast::error_code ec;
+    http::read(c.sock, c.buf, p, ec);
+    if (ec == http::error::need_buffer) ec = {};
+    cuerpo.resize(antes + quiero - p.get().body().size);
+    if (ec) return false;
+  }
+  return true;
+}
+
+// Lee y tira el resto de un cuerpo pequeño; falso si no se pudo (y entonces hay que cerrar).
+bool descartarCuerpo(Conexion& c, Analizador& p) {
+  if (p.is_done()) return true;
+  if (auto cl = p.content_length_remaining(); cl && *cl > kDescartableMax) return false;
+  std::string tirar;
+  std::size_t total = 0;
+  while (!p.is_done()) {
+    tirar.clear();
+    if (!leerCuerpo(c, p, kTrozoLectura, tirar)) return false;
+    total += tirar.size();
+    if (total > kDescartableMax) return false;
+  }
+  return true;
+}
+
+void atender(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
+  Conexion c(fd);
+  while (!c.cerrar && !c.fuera) {
+    Analizador p;
+    p.header_limit(kLimiteCabeceras);
+    p.body_limit(boost::none);
+    beast::error_code ec;
+    http::read_header(c.sock, c.buf, p, ec);
+    if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset) break;
+    if (ec == http::error::header_limit) {
+      rechazar(c, 431, "431 Request Header Fields Too Large");
+      break;
+    }
+    if (ec) {
+      rechazar(c, 400, "400 Bad Request");
+      break;
+    }
+
+    auto& req = p.get();
+    c.version = req.version();
+    c.keepAlive = req.keep_alive();
+    c.cabecerasEnviadas = c.troceado = false;
+    c.pendiente.clear();
+
+    Intercambio ix;
+    ix.conexion = &c;
+    Peticion& pet = ix.peticion;
+    pet.metodo = std::string(req.method_string());
+    pet.destino = std::string(req.target());
+    int hosts = 0;
+    for (const auto& campo : req) {
+      pet.cabeceras.emplace_back(std::string(campo.name_string()), std::string(campo.value()));
+      if (igualesSinMayusculas(campo.name_string(), "Host")) ++hosts;
+    }
+    const auto q = pet.destino.find('?');
+    pet.ruta = pet.destino.substr(0, q);
+    if (q != std::string::npos) {
+      pet.consulta = pet.destino.substr(q + 1);
+      pet.tieneConsulta = true;
+    }
+    c.esHead = pet.metodo == "HEAD";
+
+    // Peticiones ambiguas o mal formadas no llegan a ningún manejador.
+    const bool teSinTrocear = req.count(http::field::transfer_encoding) > 0 && !p.chunked();
+    if (hosts > 1 || (hosts == 0 && c.version >= 11) || teSinTrocear || pet.ruta.empty() ||
+        pet.ruta.front() != '/' || !segmentosDecodificados(pet.ruta)) {
+      rechazar(c, 400, "400 Bad Request");
+      break;
+    }
+
+    const std::size_t limite = limiteDe(pet);
+    const bool esperaContinuar = igualesSinMayusculas(cabecera(pet.cabeceras, "Expect").value_or(""), "100-continue");
+    if (!p.is_done() && limite > 0) {
+      if (esperaContinuar && c.version >= 11) {
+        http::response<http::empty_body> continuar{http::status::continue_, 11};
+        http::write(c.sock, continuar, ec);
+        if (ec) break;
+      }
+      if (!leerCuerpo(c, p, limite, pet.cuerpo)) {
+        rechazar(c, 400, "400 Bad Request");
+        break;
+      }
+      pet.cuerpoCortado = !p.is_done();
+    }
+    // Lo que quede del cuerpo nunca se lee como otra petición: o se tira o se cierra.
+    if (!p.is_done()) {
+      const bool sinEnviar = esperaContinuar && limite == 0;
+      if (sinEnviar || pet.cuerpoCortado || !descartarCuerpo(c, p)) c.cerrar = true;
+    }
+
+    try {
+      manejar(ix);
+    } catch (const std::exception&) {
+      if (!c.cabecerasEnviadas) {
+        ix.respuesta.clear();
+        ix.estado = 0;
+        c.pendiente.clear();
+        errorPlano(ix, 500, "500 Internal Server Error");
+      }
+      c.cerrar = true;
+    }
+    terminarRespuesta(ix);
+  }
+  if (c.cerrar && !c.fuera)
+    cerrarConGracia(c);
+  else {
+    beast::error_code ec;
+    c.sock.close(ec);
+  }
+}
+}  // namespace
+
+int escucharEnBucleLocal(int puerto) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const int si = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+  sockaddr_in dir{};
+  dir.sin_family = AF_INET;
+  dir.sin_port = htons(static_cast<uint16_t>(puerto));
+  dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar) {
+  while (true) {
+    const int fd = ::accept4(descriptorEscucha, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE || errno == ENOBUFS ||
+          errno == ENOMEM) {
+        if (errno != EINTR && errno != ECONNABORTED) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      return;
+    }
+    const int si = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
+    std::thread([fd, limite, manejar] { atender(fd, limite, manejar); }).detach();
+  }
+}

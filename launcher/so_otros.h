@@ -1,0 +1,26 @@
+#pragma once
+// Lo que depende del sistema operativo. Una implementación por sistema:
+// so_otros_linux.cpp, so_otros_macos.cpp; lo común de POSIX en so_otros_posix.cpp.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Abre la URL en el navegador predeterminado sin esperar al programa ni mirar su resultado.
+void abrirUrl(const std::string& url);
+
+// La única línea que el lanzador escribe en la consola cuando no puede arrancar.
+void aviso(const std::string& linea);
+
+// Nombres del sistema y del procesador para los que se compiló ("linux"/"darwin", "amd64"/"arm64").
+std::string_view nombreSO();
+std::string_view nombreArq();
+
+// Rutas fijas donde puede estar instalado el motor, después de buscarlo en PATH.
+std::vector<std::string> rutasFijasMotor();
+
+// --- Común a POSIX ---
+// Inicia un programa con la E/S estándar en /dev/null, sin esperarlo ni recogerlo.
+void lanzarSinEsperar(const std::vector<std::string>& argumentos);
+// Busca un ejecutable (archivo normal con permiso de ejecución) en los directorios de PATH.
+std::optional<std::string> buscarEnPath(const std::string& programa);

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Instala lo que falte, compila y pasa todas las pruebas.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/dependencias.sh pruebas
+npm ci --no-audit --no-fund --loglevel=error
+scripts/compilar.sh
+
+echo "== Pruebas unitarias del lanzador"
+ctest --test-dir build --output-on-failure -j"$(nproc)" | tail -n 3
+
+shopt -s nullglob
+web=(tests/web/*.test.mjs)
+if [ ${#web[@]} -gt 0 ]; then
+  echo "== Pruebas de la lógica de las páginas"
+  node --test "${web[@]}"
+fi
+
+echo "== Pruebas del lanzador y del navegador"
+tests/correr-aislado.sh tests/caja_negra/*.test.mjs tests/navegador/*.test.mjs

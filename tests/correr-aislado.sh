@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Pasa cada archivo de pruebas que arranca el lanzador en su propia red aislada (solo el bucle
+# local), así los puertos 47821-47825 y 11434 no chocan entre archivos ni con la máquina y se
+# pueden pasar dos a la vez. Sin permiso para aislar, los pasa de uno en uno.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+[ $# -gt 0 ] || exit 0
+if unshare -n true 2>/dev/null; then
+  registro=$(mktemp -d)
+  printf '%s\n' "$@" | xargs -P "${BRISEL_PARALELO:-2}" -I{} bash -c '
+    f="$1"; reg="$2/$(echo "$f" | tr / _).log"
+    if unshare -n bash -c "ip link set lo up && node --test --test-reporter=spec \"$f\"" >"$reg" 2>&1; then
+      echo "ok      $f"
+    else
+      echo "FALLA   $f"; cat "$reg"; exit 1
+    fi' _ {} "$registro"
+  rc=$?
+  rm -rf "$registro"
+  exit $rc
+else
+  node --test --test-concurrency=1 "$@"
+fi
