@@ -1,0 +1,116 @@
+// La guarda de solo local y las peticiones ambiguas: nada ajeno llega a una ruta
+// y ningún cuerpo rechazado se lee como otra petición.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { arrancarLanzador, crudo, analizarRespuestas, pedir, esperar } from '../comun/lanzador.mjs';
+
+let l;
+before(async () => { l = await arrancarLanzador(); });
+after(async () => { await l.parar(); });
+
+const P = () => l.puerto;
+
+test('tabla de Host y Origin', async () => {
+  const casos = [
+    // [Host, Origin, estado esperado]
+    [`127.0.0.1:${P()}`, null, 200],
+    [`localhost:${P()}`, null, 200],
+    [`localhost:${P()}`, `http://localhost:${P()}`, 200],
+    [`127.0.0.1:${P()}`, `http://127.0.0.1:${P()}`, 200],
+    [`127.0.0.1:${P()}`, '', 200],  // Origin vacío no cuenta
+    [`127.0.0.1:${P()}`, `http://localhost:${P()}`, 403],  // otra dirección de la misma máquina
+    [`localhost:${P()}`, `http://127.0.0.1:${P()}`, 403],
+    [`LOCALHOST:${P()}`, null, 403],
+    ['localhost', null, 403],
+    ['127.0.0.1', null, 403],
+    ['ejemplo.com', null, 403],
+    [`127.0.0.1:${P()}`, 'null', 403],
+    [`127.0.0.1:${P()}`, 'https://malvado.ejemplo', 403],
+    [`127.0.0.1:${P()}`, `https://127.0.0.1:${P()}`, 403],
+    ['127.0.0.1.malvado.ejemplo:80', null, 403],
+  ];
+  for (const [host, origen, estado] of casos) {
+    const r = await pedir(P(), { metodo: 'POST', ruta: '/app/latido', cabeceras: { Host: host, Origin: origen } });
+    assert.equal(r.estado, estado === 200 ? 204 : 403, `${host} / ${origen}`);
+    if (estado !== 200) {
+      assert.equal(r.texto, 'prohibido\n');
+      assert.equal(r.cabeceras['content-type'], 'text/plain; charset=utf-8');
+      assert.equal(r.cabeceras['x-content-type-options'], 'nosniff');
+      assert.equal(r.cabeceras['x-frame-options'], undefined);
+      assert.equal(r.cabeceras['content-length'], '10');
+    } else {
+      assert.equal(r.cabeceras['x-frame-options'], 'DENY');
+    }
+  }
+});
+
+// Un POST de otra web, rechazado por su Origin, lleva dentro otra petición sin Origin.
+// Esa segunda petición nunca debe ejecutarse.
+test('un cuerpo rechazado nunca se lee como otra petición', async () => {
+  const escondida = `POST /app/salir HTTP/1.1\r\nHost: 127.0.0.1:${P()}\r\nContent-Length: 0\r\n\r\n`;
+  const variantes = [
+    // rechazo de la guarda, cuerpo con longitud
+    `POST /app/latido HTTP/1.1\r\nHost: 127.0.0.1:${P()}\r\nOrigin: https://malvado.ejemplo\r\nContent-Type: text/plain\r\nContent-Length: ${escondida.length}\r\n\r\n${escondida}`,
+    // rechazo de la guarda, cuerpo troceado
+    `POST /app/latido HTTP/1.1\r\nHost: 127.0.0.1:${P()}\r\nOrigin: https://malvado.ejemplo\r\nTransfer-Encoding: chunked\r\n\r\n${escondida.length.toString(16)}\r\n${escondida}\r\n0\r\n\r\n`,
+    // 405 con cuerpo
+    `PUT /app/salir HTTP/1.1\r\nHost: 127.0.0.1:${P()}\r\nContent-Length: ${escondida.length}\r\n\r\n${escondida}`,
+    // 404 con cuerpo
+    `POST /no-existe HTTP/1.1\r\nHost: 127.0.0.1:${P()}\r\nContent-Length: ${escondida.length}\r\n\r\n${escondida}`,
+    // 301 con cuerpo
+    `POST //app/latido HTTP/1.1\r\nHost: 127.0.0.1:${P()}\r\nContent-Length: ${escondida.length}\r\n\r\n${escondida}`,
+    // cuerpo que pide 100-continue y nunca se manda: lo que siga no es cuerpo, pero tampoco se ejecuta
+    `POST /app/latido HTTP/1.1\r\nHost: 127.0.0.1:${P()}\r\nOrigin: https://malvado.ejemplo\r\nExpect: 100-continue\r\nContent-Length: ${escondida.length}\r\n\r\n${escondida}`,
+    // cuerpo enorme declarado: no se descarta entero, se cierra
+    `POST /app/latido HTTP/1.1\r\nHost: 127.0.0.1:${P()}\r\nOrigin: https://malvado.ejemplo\r\nContent-Length: 10000000\r\n\r\n${escondida}`,
+  ];
+  for (const v of variantes) {
+    const respuestas = analizarRespuestas(await crudo(P(), v, { ms: 700 }));
+    assert.ok(respuestas.length >= 1, v);
+    assert.ok(respuestas.every((r) => r.estado !== 204), `se ejecutó algo escondido: ${v}`);
+    await esperar(400);  // la salida llegaría 300 ms después
+    const vivo = await pedir(P(), { ruta: '/app/info' });
+    assert.equal(vivo.estado, 200, `el lanzador terminó tras: ${v}`);
+  }
+});
+
+test('un cuerpo pequeño rechazado se descarta y la conexión sigue sirviendo', async () => {
+  const datos =
+    `POST /app/latido HTTP/1.1\r\nHost: 127.0.0.1:${P()}\r\nOrigin: https://malvado.ejemplo\r\nContent-Length: 5\r\n\r\nhola!` +
+    `GET /app/info HTTP/1.1\r\nHost: 127.0.0.1:${P()}\r\n\r\n`;
+  const r = analizarRespuestas(await crudo(P(), datos, { ms: 500 }));
+  assert.deepEqual(r.map((x) => x.estado), [403, 200]);
+  assert.match(r[1].texto, /"app":"duziduz"/);
+});
+
+test('peticiones mal formadas: 400 o 431 y la conexión se cierra', async () => {
+  const h = `Host: 127.0.0.1:${P()}\r\n`;
+  const casos = [
+    [`POST /app/latido HTTP/1.1\r\n${h}Content-Length: 5\r\nContent-Length: 6\r\n\r\nhola!!`, 400],
+    [`POST /app/latido HTTP/1.1\r\n${h}Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n`, 400],
+    [`POST /app/latido HTTP/1.1\r\n${h}Transfer-Encoding: chunked\r\n\r\nzz\r\nhola\r\n0\r\n\r\n`, 400],
+    [`POST /app/latido HTTP/1.1\r\n${h}Transfer-Encoding: gzip\r\n\r\n`, 400],
+    [`GET /app/info HTTP/1.1\r\n${h}Host: localhost:${P()}\r\n\r\n`, 400],
+    [`GET /app/info HTTP/1.1\r\n\r\n`, 400],
+    [`GET /%zz HTTP/1.1\r\n${h}\r\n`, 400],
+    [`GET http://127.0.0.1:${P()}/app/info HTTP/1.1\r\n${h}\r\n`, 400],
+    [`GET /app/info HTTP/1.1\r\n${h}X-Relleno: ${'a'.repeat(1100000)}\r\n\r\n`, 431],
+  ];
+  for (const [peticion, estado] of casos) {
+    const siguiente = `GET /app/latido HTTP/1.1\r\n${h}\r\n`;
+    const r = analizarRespuestas(await crudo(P(), peticion + siguiente, { ms: 700 }));
+    assert.equal(r.length, 1, peticion.slice(0, 120));
+    assert.equal(r[0].estado, estado, peticion.slice(0, 120));
+    assert.equal(r[0].cabeceras.connection, 'close');
+  }
+});
+
+test('conexiones persistentes: varias peticiones seguidas en la misma conexión', async () => {
+  const h = `Host: 127.0.0.1:${P()}\r\n`;
+  const datos = `GET /app/info HTTP/1.1\r\n${h}\r\nHEAD /app/info HTTP/1.1\r\n${h}\r\nGET /app/latido HTTP/1.1\r\n${h}\r\n`;
+  const buf = await crudo(P(), datos, { ms: 500 });
+  // La respuesta HEAD no lleva cuerpo: se separan a mano.
+  const texto = buf.toString('latin1');
+  const estados = [...texto.matchAll(/^HTTP\/1\.1 (\d+)/gm)].map((m) => Number(m[1]));
+  assert.deepEqual(estados, [200, 200, 204]);
+});
