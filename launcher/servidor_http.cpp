@@ -2,7 +2,9 @@
 #include "servidor_http.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -344,8 +346,9 @@ void atender(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
 }  // namespace
 
 int escucharEnBucleLocal(int puerto) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);  // los programas que se lanzan no heredan la escucha
   const int si = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
   sockaddr_in dir{};
@@ -361,7 +364,12 @@ int escucharEnBucleLocal(int puerto) {
 
 void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar) {
   while (true) {
+#ifdef __linux__
+    // Con CLOEXEC ya al aceptar: un programa lanzado a la vez desde otro hilo no hereda el socket.
     const int fd = ::accept4(descriptorEscucha, nullptr, nullptr, SOCK_CLOEXEC);
+#else
+    const int fd = ::accept(descriptorEscucha, nullptr, nullptr);
+#endif
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE || errno == ENOBUFS ||
           errno == ENOMEM) {
@@ -370,8 +378,12 @@ void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar) {
       }
       return;
     }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     const int si = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
+#ifdef SO_NOSIGPIPE
+    ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &si, sizeof si);
+#endif
     std::thread([fd, limite, manejar] { atender(fd, limite, manejar); }).detach();
   }
 }
