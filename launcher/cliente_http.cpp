@@ -1,6 +1,8 @@
 #include "cliente_http.h"
 
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 CURLcode realizar(CURL* easy) {
   CURLM* multi = curl_multi_init();
@@ -30,6 +32,20 @@ size_t guardar(char* datos, size_t, size_t n, void* destino) {
   return n;
 }
 size_t cortar(char*, size_t, size_t, void*) { return 0; }  // abortar al primer byte del cuerpo
+
+// Sin leer el cuerpo, la respuesta está completa con sus cabeceras: se corta ahí mismo, así
+// un cuerpo que tarda no hace agotar el límite a una respuesta que ya llegó.
+size_t cortarTrasCabeceras(char* datos, size_t, size_t n, void* p) {
+  auto* r = static_cast<RespuestaCorta*>(p);
+  const std::string_view linea(datos, n);
+  if (linea.starts_with("HTTP/")) {
+    const auto espacio = linea.find(' ');
+    r->estado = espacio == std::string_view::npos ? 0 : std::atol(std::string(linea.substr(espacio + 1, 3)).c_str());
+  } else if ((linea == "\r\n" || linea == "\n") && r->estado >= 200) {
+    return 0;
+  }
+  return n;
+}
 }  // namespace
 
 std::optional<RespuestaCorta> obtener(const std::string& url, long limiteMs, bool leerCuerpo) {
@@ -43,6 +59,10 @@ std::optional<RespuestaCorta> obtener(const std::string& url, long limiteMs, boo
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, leerCuerpo ? guardar : cortar);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
+  if (!leerCuerpo) {
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, cortarTrasCabeceras);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
+  }
   const CURLcode c = realizar(e);
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &r.estado);
   if (c != CURLE_OK && !(c == CURLE_WRITE_ERROR && !leerCuerpo)) return std::nullopt;

@@ -22,6 +22,7 @@ constexpr std::size_t kCuerpoPequeno = 64 * 1024;
 const std::vector<RutaExacta>& rutasExactas() {
   static const std::vector<RutaExacta> tabla = {
       {{"app", "info"}, manejarInfo, 0},
+      {{"app", "arrancar-motor"}, manejarArrancarMotor, 0},
       {{"app", "latido"}, manejarLatido, 0},
       {{"app", "salir"}, manejarSalir, 0},
   };
@@ -35,7 +36,9 @@ struct Subarbol {
 };
 
 const std::vector<Subarbol>& subarboles() {
-  static const std::vector<Subarbol> tabla = {};
+  static const std::vector<Subarbol> tabla = {
+      {"api", manejarMotor, 104857600},
+  };
   return tabla;
 }
 

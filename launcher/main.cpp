@@ -12,6 +12,7 @@
 #include "enrutador.h"
 #include "instancia.h"
 #include "latido.h"
+#include "motor.h"
 #include "servidor_http.h"
 #include "so_otros.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   a.urlLanzador = "http://127.0.0.1:" + std::to_string(puerto);
+  std::thread([] { asegurarMotor(); }).detach();  // su resultado no importa aquí
 
   a.urlNube = std::string(kNubePredeterminada);
   if (const char* v = std::getenv("BRISEL_WEB_NUBE"))

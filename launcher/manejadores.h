@@ -3,6 +3,8 @@
 #include "intercambio.h"
 
 void manejarInfo(Intercambio& ix);         // /app/info
+void manejarArrancarMotor(Intercambio& ix);  // /app/arrancar-motor
+void manejarMotor(Intercambio& ix);        // /api/: proxy al motor local
 void manejarLatido(Intercambio& ix);       // /app/latido
 void manejarSalir(Intercambio& ix);        // /app/salir
 void manejarArchivos(Intercambio& ix);     // "/": el árbol incrustado, sin caché

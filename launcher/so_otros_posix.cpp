@@ -1,8 +1,11 @@
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +26,12 @@ std::optional<std::string> buscarEnPath(const std::string& programa) {
     resto.remove_prefix(dos + 1);
   }
   return std::nullopt;
+}
+
+std::string nombreEquipo() {
+  char nombre[256] = {};
+  if (::gethostname(nombre, sizeof nombre - 1) != 0) return {};
+  return nombre;
 }
 
 void lanzarSinEsperar(const std::vector<std::string>& argumentos) {
@@ -56,6 +65,57 @@ void lanzarSinEsperar(const std::vector<std::string>& argumentos) {
   }
   int estado = 0;
   ::waitpid(hijo, &estado, 0);  // el hijo intermedio termina al instante
+}
+
+std::optional<int> iniciarPrograma(const std::vector<std::string>& argumentos) {
+  if (argumentos.empty()) return std::nullopt;
+  std::vector<char*> argv;
+  for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  extern char** environ;
+
+  posix_spawn_file_actions_t acciones;
+  if (::posix_spawn_file_actions_init(&acciones) != 0) return std::nullopt;
+  posix_spawnattr_t atributos;
+  if (::posix_spawnattr_init(&atributos) != 0) {
+    ::posix_spawn_file_actions_destroy(&acciones);
+    return std::nullopt;
+  }
+  ::posix_spawn_file_actions_addopen(&acciones, 0, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
+  short banderas = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  // El hijo vive más que el lanzador: no debe heredar sockets ni tuberías abiertos.
+#if defined(POSIX_SPAWN_CLOEXEC_DEFAULT)
+  banderas |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#elif defined(__GLIBC__)
+#if __GLIBC_PREREQ(2, 34)
+  ::posix_spawn_file_actions_addclosefrom_np(&acciones, 3);
+#endif
+#endif
+  ::posix_spawnattr_setflags(&atributos, banderas);
+  // Grupo propio: un Ctrl+C o el cierre de la consola del lanzador no paran el motor.
+  ::posix_spawnattr_setpgroup(&atributos, 0);
+  // El lanzador ignora SIGPIPE; el hijo vuelve al comportamiento normal y sin señales bloqueadas.
+  sigset_t porDefecto, mascara;
+  sigemptyset(&porDefecto);
+  sigaddset(&porDefecto, SIGPIPE);
+  sigemptyset(&mascara);
+  ::posix_spawnattr_setsigdefault(&atributos, &porDefecto);
+  ::posix_spawnattr_setsigmask(&atributos, &mascara);
+
+  pid_t pid = 0;
+  const int r = ::posix_spawn(&pid, argumentos[0].c_str(), &acciones, &atributos, argv.data(), environ);
+  ::posix_spawnattr_destroy(&atributos);
+  ::posix_spawn_file_actions_destroy(&acciones);
+  if (r != 0) return std::nullopt;
+  return static_cast<int>(pid);
+}
+
+void esperarPrograma(int pid) {
+  int estado = 0;
+  while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+  }
 }
 
 std::string_view nombreArq() {
