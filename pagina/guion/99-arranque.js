@@ -1,1 +1,30 @@
-"use strict";
+// Arranque: el único archivo que actúa al cargar. Los demás solo definen.
+
+// Antes de dibujar nada: ajustes, tema y conversaciones.
+aj = cargarAjustes();
+aplicarTema();
+convs = cargarConvs();
+actual = null;
+
+// Con el tema en "auto", la página y la barra del navegador siguen al sistema al momento.
+if (window.matchMedia) {
+  const mq = window.matchMedia(MQ_OSCURO);
+  if (mq.addEventListener) mq.addEventListener('change', aplicarTema);
+  else if (mq.addListener) mq.addListener(aplicarTema);
+}
+
+// Diálogos: [data-cerrar] cierra el suyo; un clic en el fondo (el propio dialog) también.
+// Solo cuenta si la pulsación empezó en el fondo: arrastrar una selección hasta fuera no cierra.
+let pulsadoEn = null;
+document.addEventListener('pointerdown', (e) => { pulsadoEn = e.target; }, true);
+document.addEventListener('click', (e) => {
+  const objetivo = e.target;
+  if (!(objetivo instanceof Element)) return;
+  if (objetivo.tagName === 'DIALOG') {
+    if (objetivo.open && pulsadoEn === objetivo) objetivo.close();
+    return;
+  }
+  const cerrar = objetivo.closest('[data-cerrar]');
+  const dialogo = cerrar && cerrar.closest('dialog');
+  if (dialogo && dialogo.open) dialogo.close();
+});
