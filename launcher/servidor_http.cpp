@@ -253,7 +253,9 @@ bool descartarCuerpo(Conexion& c, Analizador& p) {
   return true;
 }
 
-void atender(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
+}  // namespace
+
+void atenderConexion(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
   Conexion c(fd);
   while (!c.cerrar && !c.fuera) {
     Analizador p;
@@ -343,7 +345,6 @@ void atender(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
     c.sock.close(ec);
   }
 }
-}  // namespace
 
 int escucharEnBucleLocal(int puerto) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -384,6 +385,6 @@ void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar) {
 #ifdef SO_NOSIGPIPE
     ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &si, sizeof si);
 #endif
-    std::thread([fd, limite, manejar] { atender(fd, limite, manejar); }).detach();
+    std::thread([fd, limite, manejar] { atenderConexion(fd, limite, manejar); }).detach();
   }
 }

@@ -12,5 +12,8 @@ using LimiteCuerpo = std::size_t (*)(const Peticion&);
 // Escucha en 127.0.0.1:puerto. Devuelve el descriptor, o -1 si no se pudo.
 int escucharEnBucleLocal(int puerto);
 
+// Atiende una conexión ya aceptada hasta que se cierre; cierra el descriptor.
+void atenderConexion(int descriptor, LimiteCuerpo limite, Manejador manejar);
+
 // Atiende conexiones hasta que falle la escucha.
 void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar);
