@@ -21,6 +21,9 @@ constexpr std::size_t kCuerpoPequeno = 64 * 1024;
 
 const std::vector<RutaExacta>& rutasExactas() {
   static const std::vector<RutaExacta> tabla = {
+      {{"app", "cuenta", "vincular"}, manejarVincular, 0},
+      {{"app", "cuenta", "estado"}, manejarEstadoCuenta, 0},
+      {{"app", "cuenta", "salir"}, manejarSalirCuenta, 0},
       {{"app", "info"}, manejarInfo, 0},
       {{"app", "arrancar-motor"}, manejarArrancarMotor, 0},
       {{"app", "latido"}, manejarLatido, 0},
@@ -38,6 +41,7 @@ struct Subarbol {
 const std::vector<Subarbol>& subarboles() {
   static const std::vector<Subarbol> tabla = {
       {"api", manejarMotor, 104857600},
+      {"nube", manejarNube, 25165824},
   };
   return tabla;
 }

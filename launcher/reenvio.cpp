@@ -107,6 +107,9 @@ ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "GET");
   }
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista);
+  // Solo HTTP(S), también al seguir redirecciones: una respuesta no puede llevarnos a file:// o ftp://.
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(r.trozo));
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // respuestas comprimidas llegan ya descomprimidas

@@ -1,0 +1,155 @@
+#include "vinculo.h"
+
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "ajustes.h"
+#include "almacen_token.h"
+#include "cliente_nube.h"
+#include "json_lanzador.h"
+#include "manejadores.h"
+#include "respuestas.h"
+#include "so_otros.h"
+
+namespace {
+constexpr std::string_view kSinConexion = R"({"error":"No hay conexión con Brisel. Comprueba tu internet."})";
+constexpr std::string_view kNoSePudoIniciar =
+    R"({"error":"Brisel no ha podido iniciar la conexión. Inténtalo más tarde."})";
+
+constexpr auto kEsperaSondeo = std::chrono::seconds(2);
+constexpr auto kDuracionSondeo = std::chrono::minutes(15);
+
+// Estado de la vinculación en esta ejecución: "nada", "pendiente", "ok" o "caducado".
+std::mutex& cerrojoVinculo() {
+  static std::mutex m;
+  return m;
+}
+std::string& estadoVinculo() {
+  static std::string e = "nada";
+  return e;
+}
+
+void fijarEstadoVinculo(const char* e) {
+  std::lock_guard g(cerrojoVinculo());
+  estadoVinculo() = e;
+}
+
+bool igualesSinMayusculas(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string codificar(const std::string& valor) {
+  std::string s;
+  if (CURL* e = curl_easy_init()) {
+    if (char* c = curl_easy_escape(e, valor.c_str(), static_cast<int>(valor.size()))) {
+      s = c;
+      curl_free(c);
+    }
+    curl_easy_cleanup(e);
+  }
+  return s;
+}
+
+// Pregunta a la nube cada 2 s durante 15 minutos si el usuario confirmó el código.
+// Los fallos no se dicen: el siguiente sondeo llegará igual.
+void sondear(const std::string& codigo, const std::string& secreto) {
+  const auto limite = std::chrono::steady_clock::now() + kDuracionSondeo;
+  const std::string url =
+      ajustes().urlNube + "/nube/dispositivo/estado?c=" + codificar(codigo) + "&s=" + codificar(secreto);
+  while (std::chrono::steady_clock::now() < limite) {
+    std::this_thread::sleep_for(kEsperaSondeo);
+    const auto r = llamarNube("GET", url, nullptr, {});
+    if (!r) continue;
+    auto m = miembrosSinMayusculas(r->cuerpo, {"estado", "token"}).value_or(std::map<std::string, std::string>{});
+    std::lock_guard g(cerrojoVinculo());
+    if (m["estado"] == "ok") {
+      // El token se guarda con el cerrojo tomado; si no se pudo, el estado sigue "pendiente".
+      if (guardarToken(m["token"])) estadoVinculo() = "ok";
+      return;
+    }
+    if (m["estado"] == "caducado") {
+      estadoVinculo() = "caducado";
+      return;
+    }
+  }
+}
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> miembrosSinMayusculas(std::string_view cuerpo,
+                                                                        const std::vector<std::string>& nombres) {
+  const auto j = nlohmann::ordered_json::parse(cuerpo, nullptr, false);
+  if (j.is_discarded() || !(j.is_object() || j.is_null())) return std::nullopt;
+  std::map<std::string, std::string> m;
+  for (const auto& n : nombres) m[n];
+  if (j.is_null()) return m;
+  for (const auto& [clave, valor] : j.items())
+    for (const auto& n : nombres) {
+      if (!igualesSinMayusculas(clave, n)) continue;
+      if (valor.is_string()) m[n] = valor.get<std::string>();
+      else if (!valor.is_null()) return std::nullopt;
+    }
+  return m;
+}
+
+bool esDireccionWeb(std::string_view url) {
+  const auto dos = url.find("://");
+  return dos != std::string_view::npos &&
+         (igualesSinMayusculas(url.substr(0, dos), "http") || igualesSinMayusculas(url.substr(0, dos), "https")) &&
+         url.size() > dos + 3;
+}
+
+void manejarVincular(Intercambio& ix) {
+  if (ix.peticion.metodo != "POST") {
+    errorPlano(ix, 405, "");
+    return;
+  }
+  const std::string cuerpo = jsonLanzador({{"equipo", nombreEquipo()}});
+  const auto r = llamarNube("POST", ajustes().urlNube + "/nube/dispositivo/iniciar", &cuerpo,
+                            {"Content-Type: application/json"});
+  ponerCabecera(ix.respuesta, "Content-Type", "application/json");
+  fijarEstado(ix, 200);
+  if (!r) {
+    escribir(ix, kSinConexion);
+    return;
+  }
+  auto m = r->estado == 200 ? miembrosSinMayusculas(r->cuerpo, {"codigo", "secreto", "url"}) : std::nullopt;
+  if (!m || (*m)["codigo"].empty()) {
+    escribir(ix, kNoSePudoIniciar);
+    return;
+  }
+  fijarEstadoVinculo("pendiente");
+  if (esDireccionWeb((*m)["url"])) abrirUrl((*m)["url"]);
+  std::thread(sondear, (*m)["codigo"], (*m)["secreto"]).detach();
+  // El secreto se queda en el lanzador: la página solo ve el código y la dirección.
+  escribir(ix, jsonLanzador({{"codigo", (*m)["codigo"]}, {"url", (*m)["url"]}}));
+}
+
+void manejarEstadoCuenta(Intercambio& ix) {
+  std::string estado;
+  {
+    std::lock_guard g(cerrojoVinculo());
+    estado = estadoVinculo();
+  }
+  const bool conectada = estado == "ok" && !leerToken().empty();
+  ponerCabecera(ix.respuesta, "Content-Type", "application/json");
+  escribir(ix, jsonLanzador({{"conectada", conectada}, {"estado", estado}}));
+}
+
+void manejarSalirCuenta(Intercambio& ix) {
+  if (ix.peticion.metodo != "POST") {
+    errorPlano(ix, 405, "");
+    return;
+  }
+  // La revocación no depende de que la página siga esperando; la respuesta sale cuando termina.
+  if (const std::string token = leerToken(); !token.empty())
+    llamarNube("POST", ajustes().urlNube + "/nube/dispositivo/revocar", nullptr, {"Authorization: Bearer " + token});
+  borrarToken();
+  fijarEstadoVinculo("nada");
+  sinContenido(ix);
+}
