@@ -1,8 +1,7 @@
 // "ollama serve" falso: arranca el motor falso (motor.mjs) en 127.0.0.1:11434.
 // Se gobierna con el entorno, que el lanzador pasa tal cual a lo que inicia:
 //   MOTOR_FALSO_REGISTRO  archivo al que se añade una línea "pid argumentos…" por cada arranque
-//   MOTOR_FALSO_MODO      "normal" (por defecto): contesta; "mudo": sigue vivo sin contestar nunca;
-//                         "sale": termina en el acto (para ver que el lanzador lo recoge)
+//   MOTOR_FALSO_MODO      "normal" (por defecto): contesta; "mudo": sigue vivo sin contestar nunca
 //   MOTOR_FALSO_RETRASO   ms antes de empezar a escuchar (modo normal)
 // Si el puerto ya está tomado termina con estado 1, como el de verdad.
 import { appendFileSync } from 'node:fs';
@@ -17,7 +16,6 @@ if (args[0] !== 'serve') {
   process.exit(0);
 }
 const modo = process.env.MOTOR_FALSO_MODO || 'normal';
-if (modo === 'sale') process.exit(0);
 if (modo === 'mudo') {
   setInterval(() => {}, 1 << 30);
 } else {
