@@ -14,8 +14,15 @@ struct Estado {
   bool cabecerasCompletas = false;  // llegó una respuesta final
   bool empezada = false;            // ya se fijó el estado hacia el navegador
   bool navegadorFuera = false;
+  bool sigueRedirecciones = false;
+  bool conUbicacion = false;  // la respuesta en curso trae Location
   long codigo = 0;
 };
+
+// Las redirecciones que curl sigue: esa respuesta no es la final y no llega al navegador.
+bool esRedireccion(long codigo) {
+  return codigo == 301 || codigo == 302 || codigo == 303 || codigo == 307 || codigo == 308;
+}
 
 bool empiezaSinMayusculas(std::string_view s, std::string_view p) {
   if (s.size() < p.size()) return false;
@@ -38,12 +45,16 @@ size_t alRecibirCabecera(char* datos, size_t, size_t n, void* p) {
   if (empiezaSinMayusculas(linea, "HTTP/")) {
     e->tipo.reset();
     e->cabecerasCompletas = false;
+    e->conUbicacion = false;
     const auto espacio = linea.find(' ');
     e->codigo = espacio == std::string_view::npos ? 0 : std::atol(std::string(linea.substr(espacio + 1, 3)).c_str());
   } else if (empiezaSinMayusculas(linea, "Content-Type:")) {
     e->tipo = std::string(recortar(linea.substr(13)));
+  } else if (empiezaSinMayusculas(linea, "Location:")) {
+    e->conUbicacion = true;
   } else if (recortar(linea).empty() && e->codigo >= 200) {
-    e->cabecerasCompletas = true;
+    // Si falla la redirección que sigue, no hubo respuesta: la del 3xx no cuenta.
+    e->cabecerasCompletas = !(e->sigueRedirecciones && e->conUbicacion && esRedireccion(e->codigo));
   }
   return n;
 }
@@ -90,6 +101,9 @@ ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> cabeceras(lista, curl_slist_free_all);
 
   Estado e{&ix};
+  e.sigueRedirecciones = r.maxRedirecciones > 0;
+  // Nunca un puntero nulo: con él libcurl pediría el cuerpo a su función de lectura (la entrada estándar).
+  const char* datos = r.cuerpo.data() ? r.cuerpo.data() : "";
   bool ok = curl_easy_setopt(c, CURLOPT_URL, r.url.c_str()) == CURLE_OK;
   if (r.metodo == "GET") {
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
@@ -97,13 +111,13 @@ ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
   } else {
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.cuerpo.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, r.cuerpo.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, datos);
     // POST va sin método a medida para que una redirección 301/302/303 lo cambie a GET como es debido.
     if (r.metodo != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, r.metodo.c_str());
   }
   if (r.metodo == "GET" && !r.cuerpo.empty()) {
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.cuerpo.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, r.cuerpo.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, datos);
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "GET");
   }
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista);
