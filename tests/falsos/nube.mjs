@@ -18,7 +18,8 @@
 // Una respuesta preparada admite: estado, tipo (Content-Type; null para no mandar ninguno),
 // cuerpo (texto, Buffer u objeto que se manda como JSON), cabeceras, trozos + pausa (cuerpo a
 // trozos), sinFin (trozos sin parar hasta que el otro cierre), gzip, retraso (ms antes de
-// contestar), colgar (no contestar nunca) y redirigir (una ubicación, con estado 302 si no se da otro).
+// contestar), hasta (una promesa: se contesta cuando se cumpla), colgar (no contestar nunca) y
+// redirigir (una ubicación, con estado 302 si no se da otro).
 import http from 'node:http';
 import { gzipSync } from 'node:zlib';
 import { randomBytes } from 'node:crypto';
@@ -200,6 +201,8 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } 
         else r = { estado: 404, tipo: 'text/plain; charset=utf-8', cuerpo: '404 page not found\n' };
       }
       if (r.retraso) await new Promise((ok) => setTimeout(ok, r.retraso));
+      if (r.hasta) await r.hasta;
+      p.contestada = Date.now();
       enviar(req, res, p, r);
     });
   });
