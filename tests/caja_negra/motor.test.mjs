@@ -249,3 +249,13 @@ test('las variables de proxy del entorno no desvían el tráfico al motor ni la 
   const a = await pedir(lanzador.puerto, { ruta: '/app/arrancar-motor', ms: 5000 });
   assert.equal(a.texto, '{"ok":true}\n');
 });
+
+test('otro proceso puede guionizar el motor falso por HTTP (/__control)', async () => {
+  const control = (orden) => fetch(`${motor.url}/__control`, { method: 'POST', body: JSON.stringify(orden) }).then((r) => r.json());
+  assert.deepEqual(await control({ accion: 'responder', guion: { ruta: '/api/tags', estado: 503, json: { error: 'ocupado' } } }), { ok: true });
+  const r = await pedir(lanzador.puerto, { ruta: '/api/tags?desde=fuera' });
+  assert.equal(r.estado, 503);
+  assert.equal(r.texto, '{"error":"ocupado"}');
+  const estado = await (await fetch(`${motor.url}/__control`)).json();
+  assert.deepEqual(estado.peticiones.map((p) => [p.metodo, p.ruta, p.consulta]), [['GET', '/api/tags', 'desde=fuera']]);
+});

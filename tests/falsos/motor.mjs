@@ -223,6 +223,12 @@ export async function arrancarMotorFalso(opciones = {}) {
   }
 
   function control(req, res, cuerpo) {
+    // También desde el guion de una página de otro origen.
+    res.setHeader('Access-Control-Allow-Origin', '*');
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, { 'Access-Control-Allow-Methods': 'GET, POST', 'Access-Control-Allow-Headers': 'Content-Type' });
+      return void res.end();
+    }
     if (req.method === 'GET') {
       const peticiones = motor.peticiones.map(({ metodo, ruta, consulta, cabeceras, cuerpo, abortada }) =>
         ({ metodo, ruta, consulta, cabeceras, texto: cuerpo.subarray(0, 65536).toString('utf8'), largo: cuerpo.length, abortada }));
