@@ -109,7 +109,6 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } 
     if (accion === 'revocar' && p.metodo === 'POST') {
       const token = /^Bearer (.+)$/.exec(p.cabeceras.authorization || '')?.[1];
       if (!token) return { estado: 401, cuerpo: { error: 'Falta el token' } };
-      revocados.push(token);
       return { estado: 204 };
     }
     return { estado: 405, cuerpo: { error: 'Método no permitido' } };
@@ -194,6 +193,9 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } 
       };
       if (p.ruta === '/__control') return control(req, res, p);
       apuntar(p);
+      // Un token revocado se apunta aunque la prueba haya preparado otra respuesta.
+      const revocado = /^Bearer (.+)$/.exec(p.cabeceras.authorization || '')?.[1];
+      if (p.nombre === 'dispositivo/revocar' && p.metodo === 'POST' && revocado) revocados.push(revocado);
       let r = elegir(p.nombre);
       if (!r) {
         if (p.nombre.startsWith('dispositivo/')) r = dispositivo(p.nombre.slice(12), p);
