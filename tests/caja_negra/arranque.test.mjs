@@ -11,7 +11,7 @@ async function info(puerto) {
 }
 
 async function esperarAbiertos(l, n) {
-  for (let i = 0; i < 100 && l.abiertos().length < n; i++) await esperar(20);
+  for (let i = 0; i < 250 && l.abiertos().length < n; i++) await esperar(20);
   return l.abiertos();
 }
 
@@ -46,11 +46,13 @@ test('una segunda copia abre el navegador en la primera y sale con 0 sin cartel'
     const segundo = await arrancarLanzador({ args: [], esperarCartel: false });
     assert.deepEqual(await esperarFin(segundo, 5000), { codigo: 0, senal: null });
     assert.equal(segundo.salida, '');
-    assert.deepEqual(segundo.abiertos(), ['http://127.0.0.1:47821']);
+    // El xdg-open falso escribe su registro después de que el lanzador ya terminó.
+    assert.deepEqual(await esperarAbiertos(segundo, 1), ['http://127.0.0.1:47821']);
 
     const tercero = await arrancarLanzador({ args: ['--sin-navegador'], esperarCartel: false });
     assert.deepEqual(await esperarFin(tercero, 5000), { codigo: 0, senal: null });
     assert.equal(tercero.salida, '');
+    await esperar(500);
     assert.deepEqual(tercero.abiertos(), []);
   } finally {
     await primero.parar();
@@ -69,7 +71,7 @@ test('puertos ocupados por otros programas se saltan al sondear y al escuchar', 
       // Una copia nueva la encuentra en el tercer puerto.
       const otra = await arrancarLanzador({ args: [], esperarCartel: false });
       assert.deepEqual(await esperarFin(otra, 8000), { codigo: 0, senal: null });
-      assert.deepEqual(otra.abiertos(), ['http://127.0.0.1:47823']);
+      assert.deepEqual(await esperarAbiertos(otra, 1), ['http://127.0.0.1:47823']);
     } finally {
       await l.parar();
     }
@@ -84,7 +86,7 @@ test('un programa que contesta {"app":"duziduz"} se toma por una copia nuestra',
   try {
     const l = await arrancarLanzador({ args: [], esperarCartel: false });
     assert.deepEqual(await esperarFin(l, 5000), { codigo: 0, senal: null });
-    assert.deepEqual(l.abiertos(), ['http://127.0.0.1:47821']);
+    assert.deepEqual(await esperarAbiertos(l, 1), ['http://127.0.0.1:47821']);
   } finally {
     await impostor.cerrar();
   }
