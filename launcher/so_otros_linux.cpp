@@ -30,8 +30,10 @@ namespace {
 const SecretSchema* esquemaToken() {
   static const SecretSchema esquema = [] {
     SecretSchema e{};
+    // La entrada se reconoce solo por servicio y cuenta, como una contraseña genérica del llavero
+    // de macOS, aunque la haya creado otra herramienta con otro esquema.
     e.name = "app.brisel.Escritorio";
-    e.flags = SECRET_SCHEMA_NONE;
+    e.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
     e.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
     e.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
     return e;
@@ -89,7 +91,11 @@ Credencial guardarCredencial(const std::string& secreto) {
   std::lock_guard guarda(cerrojoSecretos());
   prepararBus();
   GError* error = nullptr;
-  // Con los mismos atributos, la entrada anterior queda sustituida.
+  // Sustituye a la entrada que haya: la que tenga otros atributos además de estos no se
+  // reemplazaría sola y quedarían dos.
+  secret_password_clear_sync(esquemaToken(), nullptr, &error, "service", nombreServicio().c_str(), "account", "cuenta",
+                             nullptr);
+  if (error) return clasificar(error);
   const gboolean hecho =
       secret_password_store_sync(esquemaToken(), SECRET_COLLECTION_DEFAULT, nombreServicio().c_str(), secreto.c_str(),
                                  nullptr, &error, "service", nombreServicio().c_str(), "account", "cuenta", nullptr);

@@ -148,6 +148,19 @@ test('miembros en mayúsculas se aceptan; un código caducado lo dice el estado'
   assert.ok(existsSync(archivoToken));
 });
 
+test('un token con caracteres de control no se guarda: el estado sigue pendiente', async () => {
+  const guardado = readFileSync(archivoToken, 'utf8');
+  nube.responder('dispositivo/iniciar', { cuerpo: { codigo: 'MAL-1', secreto: 'x', url: 'https://nube.ejemplo.invalid/v' } });
+  nube.responder('dispositivo/estado', { cuerpo: { estado: 'ok', token: 'tok\r\nX-Inyectada: 1' } });
+  await vincular();
+  await nube.esperarPeticion((p) => p.nombre === 'dispositivo/estado' && p.consulta.get('c') === 'MAL-1');
+  // Tras un "ok" el sondeo termina, se haya podido guardar o no.
+  await esperar(2500);
+  assert.equal(sondeosDe('MAL-1').length, 1);
+  assert.equal(await estado(), '{"conectada":false,"estado":"pendiente"}\n');
+  assert.equal(readFileSync(archivoToken, 'utf8'), guardado);
+});
+
 test('una dirección de confirmación que no es web no se abre', async () => {
   const antes = lanzador.abiertos().length;
   nube.responder('dispositivo/iniciar', { cuerpo: { codigo: 'RARO-1', secreto: 'x', url: '--help' } });

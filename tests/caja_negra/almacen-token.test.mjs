@@ -1,0 +1,198 @@
+// Dónde guarda el lanzador el token del dispositivo: en el Secret Service cuando hay uno (aquí un
+// bus de sesión propio con gnome-keyring, con su HOME aparte) y si no en el archivo cuenta.json.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync, statSync, chmodSync, rmSync } from 'node:fs';
+import { arrancarLanzador, carpetaDePrueba, pedir, esperar } from '../comun/lanzador.mjs';
+import { arrancarNubeFalsa } from '../falsos/nube.mjs';
+
+async function esperarQue(cond, ms = 15000) {
+  const limite = Date.now() + ms;
+  while (!(await cond())) {
+    if (Date.now() > limite) throw new Error('no llegó a cumplirse');
+    await esperar(20);
+  }
+}
+
+// Un bus de sesión propio con gnome-keyring desbloqueado; se para matando el proceso que lo sostiene.
+async function arrancarLlavero(carpeta) {
+  const home = path.join(carpeta.dir, 'home');
+  const run = path.join(carpeta.dir, 'run');
+  mkdirSync(run, { mode: 0o700 });
+  const env = {
+    PATH: '/usr/bin:/bin', HOME: home, XDG_RUNTIME_DIR: run,
+    XDG_CONFIG_HOME: path.join(home, '.config'), XDG_DATA_HOME: path.join(home, '.local', 'share'),
+  };
+  const guion = 'echo pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; ' +
+    'echo "BUS=$DBUS_SESSION_BUS_ADDRESS PID=$$"; exec sleep 100000';
+  const proc = spawn('dbus-run-session', ['--', 'sh', '-c', guion], { env, stdio: ['ignore', 'pipe', 'ignore'] });
+  let salida = '';
+  await new Promise((ok, mal) => {
+    proc.stdout.on('data', (d) => { salida += d; if (salida.includes('\n')) ok(); });
+    proc.on('exit', () => mal(new Error('dbus-run-session terminó antes de tiempo')));
+  });
+  const [, bus, pid] = /BUS=(\S+) PID=(\d+)/.exec(salida);
+  const fin = new Promise((ok) => proc.on('exit', ok));
+  const llavero = {
+    env: { ...env, DBUS_SESSION_BUS_ADDRESS: bus },
+    // secret-tool con el mismo bus: la entrada del lanzador, o null si no está.
+    leer: () => {
+      const r = spawnSync('secret-tool', ['lookup', 'service', 'Brisel', 'account', 'cuenta'], { env: llavero.env, encoding: 'utf8' });
+      return r.status === 0 ? r.stdout : null;
+    },
+    entradas: () => {
+      const r = spawnSync('secret-tool', ['search', '--all', 'service', 'Brisel', 'account', 'cuenta'], { env: llavero.env, encoding: 'utf8' });
+      return (r.stdout + r.stderr).split('\n').filter((l) => l.startsWith('[/')).length;
+    },
+    guardar: (token) => {
+      const r = spawnSync('secret-tool', ['store', '--label=Brisel', 'service', 'Brisel', 'account', 'cuenta'], { env: llavero.env, input: token });
+      assert.equal(r.status, 0);
+    },
+    parar: async () => { process.kill(Number(pid), 'SIGTERM'); await fin; },
+  };
+  return llavero;
+}
+
+// Vincula de principio a fin con la nube falsa y devuelve el token que esta entregó.
+async function vincularDelTodo(lanzador, nube) {
+  const r = await pedir(lanzador.puerto, { metodo: 'POST', ruta: '/app/cuenta/vincular', cuerpo: '' });
+  assert.match(r.texto, /^\{"codigo":/);
+  const token = nube.confirmar();
+  await esperarQue(async () =>
+    (await pedir(lanzador.puerto, { ruta: '/app/cuenta/estado' })).texto === '{"conectada":true,"estado":"ok"}\n');
+  return token;
+}
+
+// El token que lleva ahora una petición reenviada a la nube, o undefined.
+async function tokenEnviado(lanzador, nube) {
+  await pedir(lanzador.puerto, { ruta: '/nube/info' });
+  return /^Bearer (.*)$/.exec(nube.peticiones.at(-1).cabeceras.authorization || '')?.[1];
+}
+
+const salir = async (lanzador) => {
+  const r = await pedir(lanzador.puerto, { metodo: 'POST', ruta: '/app/cuenta/salir', cuerpo: '' });
+  assert.equal(r.estado, 204);
+};
+
+function escribirArchivoToken(archivo, token, modo = 0o600) {
+  mkdirSync(path.dirname(archivo), { recursive: true, mode: 0o700 });
+  writeFileSync(archivo, JSON.stringify({ token }), { mode: modo });
+  chmodSync(archivo, modo);
+}
+
+describe('con Secret Service', () => {
+  let nube, llavero, lanzador, archivo;
+  before(async () => {
+    nube = await arrancarNubeFalsa();
+    const carpeta = carpetaDePrueba();
+    llavero = await arrancarLlavero(carpeta);
+    lanzador = await arrancarLanzador({ carpeta, env: { ...llavero.env, PATH: `${carpeta.bin}:/usr/bin:/bin`, BRISEL_WEB_NUBE: nube.url } });
+    archivo = path.join(carpeta.dir, 'home', '.config', 'Brisel', 'cuenta.json');
+  });
+  after(async () => {
+    await lanzador?.parar();
+    await llavero?.parar();
+    await nube?.cerrar();
+  });
+
+  test('el token va al llavero, en lugar de la entrada que hubiera, y no se escribe ningún archivo', async () => {
+    llavero.guardar('tok-rancio');
+    const token = await vincularDelTodo(lanzador, nube);
+    assert.equal(llavero.leer(), token);
+    assert.equal(llavero.entradas(), 1);
+    assert.ok(!existsSync(archivo));
+    assert.ok(!existsSync(path.dirname(archivo)));
+    assert.equal(await tokenEnviado(lanzador, nube), token);
+
+    await salir(lanzador);
+    assert.ok(nube.revocados.includes(token));
+    assert.equal(llavero.leer(), null);
+    assert.equal(await tokenEnviado(lanzador, nube), undefined);
+  });
+
+  test('el archivo de una instalación anterior vale mientras el llavero no tenga entrada; salir borra los dos', async () => {
+    escribirArchivoToken(archivo, 'tok-viejo');
+    assert.equal(await tokenEnviado(lanzador, nube), 'tok-viejo');
+
+    llavero.guardar('tok-llavero');
+    assert.equal(await tokenEnviado(lanzador, nube), 'tok-llavero');
+
+    await salir(lanzador);
+    assert.equal(nube.peticiones.at(-1).nombre, 'dispositivo/revocar');
+    assert.equal(nube.peticiones.at(-1).cabeceras.authorization, 'Bearer tok-llavero');
+    assert.equal(llavero.leer(), null);
+    assert.ok(!existsSync(archivo));
+  });
+});
+
+describe('sin Secret Service', () => {
+  let nube, lanzador, archivo;
+  before(async () => {
+    nube = await arrancarNubeFalsa();
+    const carpeta = carpetaDePrueba();
+    archivo = path.join(carpeta.dir, 'home', '.config', 'Brisel', 'cuenta.json');
+    escribirArchivoToken(archivo, 'tok-anterior');
+    // Sin DBUS_SESSION_BUS_ADDRESS ni XDG_RUNTIME_DIR: no hay bus que preguntar.
+    lanzador = await arrancarLanzador({ carpeta, env: { BRISEL_WEB_NUBE: nube.url } });
+  });
+  after(async () => {
+    await lanzador?.parar();
+    await nube?.cerrar();
+  });
+
+  test('un token guardado antes de arrancar se usa, aunque el estado de esta ejecución sea "nada"', async () => {
+    assert.equal(await tokenEnviado(lanzador, nube), 'tok-anterior');
+    assert.equal((await pedir(lanzador.puerto, { ruta: '/app/cuenta/estado' })).texto, '{"conectada":false,"estado":"nada"}\n');
+  });
+
+  test('guardar deja el archivo en 0600 aunque el anterior estuviera abierto a otros', async () => {
+    chmodSync(archivo, 0o644);
+    const token = await vincularDelTodo(lanzador, nube);
+    assert.equal(readFileSync(archivo, 'utf8'), `{"token":"${token}"}`);
+    assert.equal(statSync(archivo).mode & 0o777, 0o600);
+    assert.equal(await tokenEnviado(lanzador, nube), token);
+  });
+
+  test('un archivo en una carpeta en la que otros pueden escribir no se tiene en cuenta', async () => {
+    const carpeta = path.dirname(archivo);
+    chmodSync(carpeta, 0o777);
+    try {
+      assert.equal(await tokenEnviado(lanzador, nube), undefined);
+    } finally {
+      chmodSync(carpeta, 0o700);
+    }
+    assert.notEqual(await tokenEnviado(lanzador, nube), undefined);
+  });
+
+  test('salir borra el archivo', async () => {
+    await salir(lanzador);
+    assert.ok(!existsSync(archivo));
+    assert.equal(await tokenEnviado(lanzador, nube), undefined);
+  });
+});
+
+describe('sin HOME', () => {
+  let nube, lanzador, carpeta;
+  before(async () => {
+    nube = await arrancarNubeFalsa();
+    carpeta = carpetaDePrueba();
+    lanzador = await arrancarLanzador({ carpeta, env: { BRISEL_WEB_NUBE: nube.url, HOME: '', XDG_CONFIG_HOME: '' } });
+  });
+  after(async () => {
+    await lanzador?.parar();
+    await nube?.cerrar();
+    rmSync(path.join(carpeta.dir, 'Brisel'), { recursive: true, force: true });
+  });
+
+  test('el archivo va a la carpeta de TMPDIR', async () => {
+    const token = await vincularDelTodo(lanzador, nube);
+    const archivo = path.join(carpeta.dir, 'Brisel', 'cuenta.json');
+    assert.equal(readFileSync(archivo, 'utf8'), `{"token":"${token}"}`);
+    assert.equal(statSync(archivo).mode & 0o777, 0o600);
+    assert.equal(statSync(path.dirname(archivo)).mode & 0o777, 0o700);
+    await salir(lanzador);
+    assert.ok(!existsSync(archivo));
+  });
+});
