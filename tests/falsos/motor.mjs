@@ -126,15 +126,18 @@ export async function arrancarMotorFalso(opciones = {}) {
     res.writeHead(estado, { 'Content-Type': 'application/json; charset=utf-8' });
     res.end(JSON.stringify(obj));
   };
-  const lineasNd = async (res, lineas, pausa) => {
+  // antesDelFin, si se da, corre justo antes de la última línea (como el motor de verdad, que
+  // registra el modelo antes de decir "success"); no corre si el cliente se fue antes.
+  const lineasNd = async (res, lineas, pausa, antesDelFin) => {
     res.writeHead(200, { 'Content-Type': 'application/x-ndjson' });
     res.flushHeaders();
-    for (const l of lineas) {
+    for (let i = 0; i < lineas.length; i++) {
       if (res.destroyed) return;
-      res.write(JSON.stringify(l) + '\n');
+      if (i === lineas.length - 1 && antesDelFin) antesDelFin();
+      res.write(JSON.stringify(lineas[i]) + '\n');
       if (pausa) await esperar(pausa);
     }
-    res.end();
+    if (!res.destroyed) res.end();
   };
   const buscarModelo = (nombre) =>
     motor.modelos.find((m) => m.name === nombre || m.name === `${nombre}:latest`);
@@ -186,9 +189,7 @@ export async function arrancarMotorFalso(opciones = {}) {
         if (!buscarModelo(nombreCompleto)) motor.modelos.push({ name: nombreCompleto, size: tamano, razona: /qwen3|deepseek-r1|razon/.test(nombre) });
       };
       if (b.stream === false) { anadir(); return json(res, 200, { status: 'success' }); }
-      await lineasNd(res, lineas, pausaDescarga);
-      if (!res.destroyed) anadir();
-      return;
+      return lineasNd(res, lineas, pausaDescarga, anadir);
     }
 
     const m = buscarModelo(nombre);

@@ -3,6 +3,9 @@
 //   MOTOR_FALSO_REGISTRO  archivo al que se añade una línea "pid argumentos…" por cada arranque
 //   MOTOR_FALSO_MODO      "normal" (por defecto): contesta; "mudo": sigue vivo sin contestar nunca
 //   MOTOR_FALSO_RETRASO   ms antes de empezar a escuchar (modo normal)
+//   MOTOR_FALSO_MODELOS   JSON con los modelos instalados al arrancar ([{ "name", "size" }]);
+//                         sin él, los de serie
+//   MOTOR_FALSO_PAUSA_DESCARGA  ms entre líneas de progreso de una descarga
 // Si el puerto ya está tomado termina con estado 1, como el de verdad.
 import { appendFileSync } from 'node:fs';
 import { arrancarMotorFalso } from './motor.mjs';
@@ -22,7 +25,9 @@ if (modo === 'mudo') {
   const retraso = Number(process.env.MOTOR_FALSO_RETRASO || 0);
   if (retraso) await new Promise((r) => setTimeout(r, retraso));
   try {
-    await arrancarMotorFalso();
+    const modelos = process.env.MOTOR_FALSO_MODELOS ? JSON.parse(process.env.MOTOR_FALSO_MODELOS) : undefined;
+    const pausaDescarga = Number(process.env.MOTOR_FALSO_PAUSA_DESCARGA || 0);
+    await arrancarMotorFalso({ modelos, pausaDescarga });
   } catch {
     process.exit(1);
   }
