@@ -28,3 +28,14 @@ document.addEventListener('click', (e) => {
   const dialogo = cerrar && cerrar.closest('dialog');
   if (dialogo && dialogo.open) dialogo.close();
 });
+
+// Controles de cada parte. Los de partes que aún no estén en la página se saltan.
+conectarModelos();
+conectarModos();
+// --- Hilo, compositor y adjuntos: cada parte conecta los suyos aquí ---
+if (typeof conectarHilo === 'function') conectarHilo();
+if (typeof conectarAdjuntos === 'function') conectarAdjuntos();
+// --- Fin de las conexiones ---
+
+// Motores, modo, latido, acciones de la dirección y vigilancia del motor.
+arrancar();
