@@ -18,3 +18,9 @@ fi
 
 echo "== Pruebas del lanzador y del navegador"
 tests/correr-aislado.sh tests/caja_negra/*.test.mjs tests/navegador/*.test.mjs
+
+echo "== Sanitizadores"
+tests/sanitizadores.sh
+
+echo "== Fuzzers (pasada corta)"
+tests/fuzz/correr.sh 20

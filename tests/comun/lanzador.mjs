@@ -39,6 +39,8 @@ export async function arrancarLanzador({ args = ['--sin-navegador'], env = {}, c
     HOME: path.join(carpeta.dir, 'home'),
     XDG_CONFIG_HOME: path.join(carpeta.dir, 'home', '.config'),
     TMPDIR: carpeta.dir,
+    // Las opciones de los sanitizadores llegan al lanzador cuando se prueba una de esas compilaciones.
+    ...Object.fromEntries(Object.entries(process.env).filter(([k]) => /^(A|UB|T|L)SAN_OPTIONS$/.test(k))),
     ...env,
   };
   const proc = spawn(BINARIO, args, { env: entorno, stdio: ['ignore', 'pipe', 'pipe'] });
