@@ -119,11 +119,29 @@ describe('con Secret Service', () => {
     llavero.guardar('tok-llavero');
     assert.equal(await tokenEnviado(lanzador, nube), 'tok-llavero');
 
+    // Muchas peticiones a la vez leen el llavero cada una por su cuenta.
+    const antes = nube.peticiones.length;
+    await Promise.all(Array.from({ length: 24 }, () => pedir(lanzador.puerto, { ruta: '/nube/info' })));
+    const enviadas = nube.peticiones.slice(antes).map((p) => p.cabeceras.authorization);
+    assert.deepEqual(enviadas, Array(24).fill('Bearer tok-llavero'));
+
     await salir(lanzador);
     assert.equal(nube.peticiones.at(-1).nombre, 'dispositivo/revocar');
     assert.equal(nube.peticiones.at(-1).cabeceras.authorization, 'Bearer tok-llavero');
     assert.equal(llavero.leer(), null);
     assert.ok(!existsSync(archivo));
+  });
+
+  test('si el bus de sesión desaparece, el lanzador sigue y pasa al archivo', async () => {
+    await llavero.parar();
+    llavero = null;
+    escribirArchivoToken(archivo, 'tok-sin-bus');
+    assert.equal(await tokenEnviado(lanzador, nube), 'tok-sin-bus');
+    await esperar(300);
+    assert.equal(lanzador.codigo, undefined);
+    // Ni GLib ni libsecret escriben nada en la consola, y menos un token.
+    assert.equal(lanzador.errores, '');
+    assert.doesNotMatch(lanzador.salida, /tok-/);
   });
 });
 
