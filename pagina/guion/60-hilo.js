@@ -64,14 +64,30 @@ function distanciaAlFinal(chat) {
   return chat.scrollHeight - chat.scrollTop - chat.clientHeight;
 }
 
+// Tras una bajada suave, mientras dura el desplazamiento el lector cuenta como al final.
+const DURACION_BAJADA = 700;
+let bajandoHasta = 0;
+
+function lectorAlFinal() {
+  const chat = $('#chat');
+  return !!chat && (distanciaAlFinal(chat) < SEGUIR_HASTA || Date.now() < bajandoHasta);
+}
+
 // Sigue el texto nuevo solo si el lector está al final: quien ha subido a releer no es arrastrado.
 function bajar(forzar) {
   const chat = $('#chat');
-  if (!chat) return;
-  if (forzar) chat.scrollTo({ top: chat.scrollHeight });
-  // Mientras llega texto, el salto es inmediato: un desplazamiento suave a medias contaría
-  // como lector alejado en el siguiente repintado.
-  else if (distanciaAlFinal(chat) < SEGUIR_HASTA) chat.scrollTo({ top: chat.scrollHeight, behavior: 'instant' });
+  if (!chat || !(forzar || lectorAlFinal())) return;
+  bajandoHasta = Date.now() + DURACION_BAJADA;
+  chat.scrollTo({ top: chat.scrollHeight });
+}
+
+// Repinta una respuesta y la sigue si el lector estaba al final ANTES de repintar: un trozo
+// largo no debe dejarlo atrás. Mientras llega texto el salto es inmediato.
+function repintar(nodo, m, i, vivo) {
+  const chat = $('#chat');
+  const seguir = lectorAlFinal();
+  rellenar(nodo, m, i, vivo);
+  if (seguir && chat) chat.scrollTo({ top: chat.scrollHeight, behavior: vivo ? 'instant' : 'smooth' });
 }
 
 // --- Un mensaje ---
@@ -333,7 +349,7 @@ function menuFlotante(ancla, opciones) {
 
   // Colocación: hacia arriba si cabe entero encima o si arriba hay más sitio que abajo.
   const r = ancla.getBoundingClientRect();
-  const alto = menu.scrollHeight;
+  const alto = menu.offsetHeight; // alto entero, aún sin límite
   const arriba = r.top - MENU_RESERVA;
   const abajo = window.innerHeight - r.bottom - MENU_RESERVA;
   const haciaArriba = alto <= arriba || arriba > abajo;
@@ -469,11 +485,15 @@ function alEscribir() {
   entradaVacia = vacia;
 }
 
+let ultimaPosicion = 0;
 function alDesplazarHilo() {
   const chat = $('#chat');
+  if (!chat) return;
+  // Una bajada suave solo avanza: si la posición retrocede, es el lector que sube a releer.
+  if (chat.scrollTop < ultimaPosicion) bajandoHasta = 0;
+  ultimaPosicion = chat.scrollTop;
   const boton = $('#irAbajo');
-  if (!chat || !boton) return;
-  boton.classList.toggle('oculto', distanciaAlFinal(chat) < BOTON_FINAL_DESDE);
+  if (boton) boton.classList.toggle('oculto', distanciaAlFinal(chat) < BOTON_FINAL_DESDE);
 }
 
 function conectarHilo() {

@@ -299,10 +299,7 @@ async function responder(c) {
     if (terminado) return;
     ultimo = Date.now();
     const n = nodoVivo();
-    if (n) {
-      rellenar(n, m, i, true);
-      bajar();
-    }
+    if (n) repintar(n, m, i, true);
   };
   // Como mucho un repintado cada 60 ms; lo que llegue entre medias sale en el siguiente.
   const pintarPronto = () => {
@@ -380,10 +377,7 @@ async function responder(c) {
   if (typeof verCompartir === 'function') verCompartir();
   persistir();
   const n = nodoVivo();
-  if (n) {
-    rellenar(n, m, i, false);
-    bajar();
-  }
+  if (n) repintar(n, m, i, false);
   if (typeof pararEmpujes === 'function') pararEmpujes();
 
   let tarjeta = false;

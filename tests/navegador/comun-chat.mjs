@@ -119,3 +119,25 @@ export function pantalla(pagina) {
     return 'nada';
   });
 }
+
+// Escribe en la entrada y pulsa Enter, como el usuario.
+export async function enviarTexto(pagina, texto) {
+  await pagina.fill('#entrada', texto);
+  await pagina.press('#entrada', 'Enter');
+}
+
+// Espera a que no haya ningún turno en curso.
+export function finTurno(pagina, ms = 15000) {
+  return pagina.waitForFunction(() => generando === null, null, { timeout: ms });
+}
+
+// Guion de inicio que deja ajustes y conversaciones guardados antes de la primera carga de la
+// pestaña (las recargas ya no los tocan).
+export function sembrar({ ajustes, convs } = {}) {
+  return (pagina) => pagina.addInitScript(({ ajustes, convs }) => {
+    if (sessionStorage.getItem('__sembrado')) return;
+    sessionStorage.setItem('__sembrado', '1');
+    if (ajustes) localStorage.setItem('brisel_ajustes', JSON.stringify(ajustes));
+    if (convs) localStorage.setItem('brisel_convs', JSON.stringify(convs));
+  }, { ajustes, convs });
+}
