@@ -26,7 +26,7 @@ revisar ubsan
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 cmake --preset tsan >/dev/null && cmake --build build-tsan -j"$(nproc)" >/dev/null || exit 1
-export TSAN_OPTIONS="log_path=$registros/tsan:halt_on_error=0"
+export TSAN_OPTIONS="log_path=$registros/tsan:halt_on_error=0:suppressions=$PWD/tests/tsan.supp"
 ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R 'Vigilante|Vinculo|Token' >/dev/null || fallo=1
 echo "== Latido, vínculo y token con TSan"
 BRISEL_BINARIO=$PWD/build-tsan/brisel tests/correr-aislado.sh \
