@@ -206,7 +206,7 @@ describe('con la nube en marcha', () => {
     const colada = `GET /nube/info?colada=1 HTTP/1.1\r\nHost: 127.0.0.1:${lanzador.puerto}\r\n\r\n`;
     const cuerpo = Buffer.concat([Buffer.alloc(LIMITE, 'a'), Buffer.from(colada)]);
     const cab = `POST /nube/chat HTTP/1.1\r\nHost: 127.0.0.1:${lanzador.puerto}\r\nContent-Length: ${cuerpo.length}\r\n\r\n`;
-    const respuestas = analizarRespuestas(await crudo(lanzador.puerto, Buffer.concat([Buffer.from(cab), cuerpo]), { ms: 3000 }));
+    const respuestas = analizarRespuestas(await crudo(lanzador.puerto, Buffer.concat([Buffer.from(cab), cuerpo]), { ms: 20000 }));
     assert.equal(respuestas.length, 1);
     assert.equal(respuestas[0].estado, 200);
     const chats = nube.peticiones.filter((p) => p.nombre === 'chat');
@@ -214,8 +214,9 @@ describe('con la nube en marcha', () => {
     assert.equal(chats[0].cuerpo.length, LIMITE);
     assert.ok(!nube.peticiones.some((p) => p.consultaCruda === 'colada=1'));
 
-    // Justo en el límite pasa entero.
-    const r = await pedirNube({ metodo: 'POST', ruta: '/nube/chat', cuerpo: Buffer.alloc(LIMITE, 'b') });
+    // Justo en el límite pasa entero. (Con 24 MiB de ida y vuelta, la espera sin datos es larga:
+    // la conexión la cierra el lanzador al terminar.)
+    const r = await pedirNube({ metodo: 'POST', ruta: '/nube/chat', cuerpo: Buffer.alloc(LIMITE, 'b'), ms: 20000 });
     assert.equal(r.estado, 200);
     assert.equal(nube.peticiones.at(-1).cuerpo.length, LIMITE);
   });
