@@ -1,0 +1,223 @@
+// El chat en modo Nube de punta a punta: lanzador real, nube falsa y Chromium. Citas y fuentes,
+// rechazos con `codigo`, votos, el título automático, avisos bajo la respuesta y la nube caída.
+import { test, before, after, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { escenario, abrirChat, enviarTexto, finTurno, sembrar } from './comun-chat.mjs';
+import { arrancarNubeFalsa } from '../falsos/nube.mjs';
+
+let e;
+before(async () => { e = await escenario({ motor: {}, nube: {} }); });
+after(async () => { await e?.cerrar(); });
+beforeEach(() => {
+  e.nube.peticiones.length = 0;
+  for (const n of ['chat', 'titulo', 'votar']) e.nube.olvidar(n);
+});
+
+const ND = 'application/x-ndjson';
+// Respuesta de chat de la nube con estas líneas.
+const flujo = (lineas, pausa = 15) => ({ tipo: ND, trozos: lineas.map((l) => JSON.stringify(l) + '\n'), pausa });
+const cuerpos = (nombre) => e.nube.peticiones.filter((p) => p.nombre === nombre).map((p) => JSON.parse(p.cuerpo.toString('utf8')));
+const enNube = () => abrirChat(e, { antes: sembrar({ ajustes: { modo: 'nube' } }) });
+const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
+
+test('las citas se vuelven enlaces numerados y la fila de fuentes; los resultados sin citas, hasta seis', async () => {
+  const { pagina, propios } = await enNube();
+  try {
+    assert.equal(await pagina.evaluate(() => M === MotorNube), true);
+    e.nube.responder('chat', flujo([
+      { estado: 'Buscando en internet…' },
+      { fuentes: [{ url: 'https://www.boe.es/ley', titulo: 'BOE' }, { url: 'javascript:alert(1)', titulo: 'mala' }] },
+      { texto: 'El plazo es de **veinte días**' },
+      { cita: { n: 1, url: 'https://www.boe.es/ley', titulo: 'Ley 39/2015' } },
+      { cita: { n: 1, url: 'https://www.boe.es/ley', titulo: 'Ley 39/2015' } },
+      { texto: ' hábiles, según la administración' },
+      { cita: { n: 2, url: 'https://administracion.gob.es/plazos', titulo: 'Plazos' } },
+      { texto: '.' },
+      { id: 'r-citas', velocidad: 38.4 },
+    ], 40));
+    await enviarTexto(pagina, '¿Qué plazo tengo para recurrir?');
+    await pagina.waitForSelector('.msg.ia .pensando:text-is("Buscando en internet…")');
+    await finTurno(pagina);
+    const r = await pagina.evaluate(() => ({
+      texto: document.querySelector('.msg.ia .respuesta').innerText,
+      citas: [...document.querySelectorAll('.msg.ia .respuesta sup.cita a')].map((a) => [a.textContent, a.getAttribute('href'), a.title, a.target, a.rel]),
+      fuentesTit: document.querySelector('.msg.ia .fuentesTit')?.textContent,
+      fuentes: [...document.querySelectorAll('.msg.ia .fuentes a')].map((a) => [a.textContent, a.getAttribute('href')]),
+      meta: document.querySelector('.msg.ia .metaMsg').textContent,
+      guardado: conv().mensajes[1],
+    }));
+    assert.equal(r.guardado.texto, 'El plazo es de **veinte días**[^1] hábiles, según la administración[^2].');
+    assert.deepEqual(r.citas, [
+      ['1', 'https://www.boe.es/ley', 'Ley 39/2015', '_blank', 'noopener noreferrer'],
+      ['2', 'https://administracion.gob.es/plazos', 'Plazos', '_blank', 'noopener noreferrer'],
+    ]);
+    assert.equal(r.texto, 'El plazo es de veinte días1 hábiles, según la administración2.');
+    assert.equal(r.fuentesTit, 'Fuentes');
+    assert.deepEqual(r.fuentes, [['1 boe.es', 'https://www.boe.es/ley'], ['2 administracion.gob.es', 'https://administracion.gob.es/plazos']]);
+    assert.deepEqual(r.guardado.fuentes, [{ url: 'https://www.boe.es/ley', titulo: 'BOE' }]);
+    assert.equal(r.meta, 'Brisel Estándar · 38 palabras/s aprox.');
+    assert.equal(r.guardado.modo, 'nube');
+    await pagina.screenshot({ path: '/tmp/brisel-fuentes.png' });
+
+    // Lo que recibe la nube: sin instrucciones de base; la respuesta anterior vuelve sin marcas.
+    const pedido = cuerpos('chat')[0];
+    assert.deepEqual(pedido.mensajes, [{ role: 'user', content: '¿Qué plazo tengo para recurrir?' }]);
+
+    // Sin citas: los seis primeros resultados consultados.
+    const diez = Array.from({ length: 10 }, (_, k) => ({ url: `https://sitio${k}.es/`, titulo: 'Sitio ' + k }));
+    e.nube.responder('chat', flujo([{ fuentes: diez }, { texto: 'Resumen de noticias.' }, { id: 'r-2' }]));
+    await enviarTexto(pagina, 'noticias');
+    await finTurno(pagina);
+    assert.equal(await pagina.textContent('.msg.ia[data-i="3"] .fuentesTit'), 'Resultados consultados');
+    assert.equal(await pagina.locator('.msg.ia[data-i="3"] .fuentes a').count(), 6);
+    assert.equal(cuerpos('chat')[1].mensajes[1].content, 'El plazo es de **veinte días** hábiles, según la administración.');
+    assert.deepEqual(propios(), []);
+  } finally {
+    await pagina.close();
+  }
+});
+
+test('un rechazo con `codigo` se muestra tal cual y abre la invitación o los planes a los 350 ms', async () => {
+  const casos = [['cuenta', 'dlgCrearCuenta', 'Crea una cuenta gratis para seguir.'], ['plan', 'dlgPlanes', 'Has llegado al límite de hoy.']];
+  for (const [codigo, dialogo, texto] of casos) {
+    const { pagina } = await abrirChat(e, {
+      antes: async (p) => {
+        await sembrar({ ajustes: { modo: 'nube' } })(p);
+        await p.addInitScript(() => {
+          window.__marcas = {};
+          const abrir = HTMLDialogElement.prototype.showModal;
+          HTMLDialogElement.prototype.showModal = function () { window.__marcas[this.id] = performance.now(); return abrir.call(this); };
+          new MutationObserver(() => {
+            if (!window.__marcas.error && document.querySelector('.msg.ia .error')) window.__marcas.error = performance.now();
+          }).observe(document, { subtree: true, childList: true });
+        });
+      },
+    });
+    try {
+      e.nube.responder('chat', flujo([{ estado: 'Pensando…' }, { error: texto, codigo }]));
+      await enviarTexto(pagina, 'hola');
+      await finTurno(pagina);
+      assert.equal(await pagina.textContent('.msg.ia .error'), texto);
+      await pagina.waitForFunction((d) => document.getElementById(d).open, dialogo);
+      const marcas = await pagina.evaluate(() => window.__marcas);
+      const espera = marcas[dialogo] - marcas.error;
+      assert.ok(espera >= 330 && espera < 1500, `${codigo}: abrió a los ${espera} ms`);
+      assert.equal(Object.keys(marcas).length, 2, 'solo ese diálogo');
+      await pagina.keyboard.press('Escape');
+    } finally {
+      await pagina.close();
+    }
+  }
+});
+
+test('los votos se mandan una vez por cambio, con su aviso', async () => {
+  const { pagina } = await enNube();
+  try {
+    e.nube.responder('chat', flujo([{ texto: 'Respuesta votable.' }, { id: 'r-voto' }]));
+    await enviarTexto(pagina, 'hola');
+    await finTurno(pagina);
+    const pulsados = () => pagina.evaluate(() => [...document.querySelectorAll('.msg.ia .voto')].map((b) => [b.getAttribute('aria-label'), b.getAttribute('aria-pressed')]));
+    assert.deepEqual(await pulsados(), [['Respuesta útil', 'false'], ['Respuesta no útil', 'false']]);
+
+    await pagina.click('.msg.ia [data-voto="1"]');
+    await e.nube.esperarPeticion((p) => p.nombre === 'votar');
+    assert.equal(await pagina.textContent('.aviso'), 'Gracias por tu valoración');
+    assert.deepEqual(await pulsados(), [['Respuesta útil', 'true'], ['Respuesta no útil', 'false']]);
+    await pagina.click('.msg.ia [data-voto="1"]');
+    await esperar(300);
+    assert.deepEqual(cuerpos('votar'), [{ id: 'r-voto', voto: 1 }]);
+
+    await pagina.click('.msg.ia [data-voto="-1"]');
+    await e.nube.esperarPeticion((p) => p.nombre === 'votar', { desde: 1 });
+    assert.deepEqual(cuerpos('votar'), [{ id: 'r-voto', voto: 1 }, { id: 'r-voto', voto: -1 }]);
+    assert.ok(await pagina.locator('.aviso', { hasText: 'Gracias. Nos ayuda a mejorar' }).count());
+    assert.equal(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs'))[0].mensajes[1].voto), -1);
+  } finally {
+    await pagina.close();
+  }
+});
+
+test('el título de la nube se pone, una sola vez, salvo que el usuario haya puesto el suyo', async () => {
+  const { pagina } = await enNube();
+  try {
+    await enviarTexto(pagina, '  Quiero   recurrir una multa  ');
+    await finTurno(pagina);
+    await e.nube.esperarPeticion((p) => p.nombre === 'titulo');
+    await pagina.waitForFunction(() => conv().tituloAuto === true);
+    assert.deepEqual(cuerpos('titulo'), [{ pregunta: 'Quiero   recurrir una multa', respuesta: 'Hola, soy Brisel Nube (de pruebas).', idioma: 'es' }]);
+    assert.equal(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs'))[0].titulo), 'Conversación de prueba');
+    await enviarTexto(pagina, 'y otra cosa');
+    await finTurno(pagina);
+    await esperar(300);
+    assert.equal(cuerpos('titulo').length, 1, 'con un título de la nube ya puesto no se pide otro');
+
+    // Renombrada mientras llega el título: se queda el nombre del usuario.
+    let soltar;
+    e.nube.responder('titulo', { cuerpo: { titulo: 'Título tardío' }, hasta: new Promise((r) => { soltar = r; }) });
+    await pagina.keyboard.press('Control+k');
+    await enviarTexto(pagina, 'segunda conversación');
+    await finTurno(pagina);
+    await e.nube.esperarPeticion((p) => p.nombre === 'titulo', { desde: 1 });
+    await pagina.evaluate(() => { const c = conv(); c.titulo = 'Mía'; c.tituloManual = true; persistir(); });
+    soltar();
+    await esperar(400);
+    assert.deepEqual(await pagina.evaluate(() => [conv().titulo, conv().tituloAuto]), ['Mía', undefined]);
+  } finally {
+    await pagina.close();
+  }
+});
+
+test('avisos bajo la respuesta: memoria, recordatorios y «Continuar la respuesta» solo en la última', async () => {
+  const { pagina } = await enNube();
+  try {
+    e.nube.responder('chat', flujo([
+      { texto: 'Hecho, lo apunto.' },
+      { memoria: { recordado: ['vives en Soria', 'tienes un perro'], olvidado: ['trabajas de noche'] } },
+      { recordatorios: [
+        { texto: 'Llamar a Ana', cuando: 1798000000, repetir: 'semanal' },
+        { texto: 'Regar', cuando: 1798000000, repetir: 'quincenal' },
+        { texto: 'Pagar el gas', quitado: true },
+        { error: 'No he podido crear el recordatorio.' },
+      ] },
+      { aviso: 'Respuesta cortado por longitud.' },
+      { id: 'r-avisos' },
+    ]));
+    await enviarTexto(pagina, 'recuérdame cosas');
+    await finTurno(pagina);
+    const r = await pagina.evaluate(() => ({
+      aviso: document.querySelector('.msg.ia .avisoMsg').textContent,
+      memoria: document.querySelector('.msg.ia .memoMsg:not(.recMsg)').innerText,
+      recs: [...document.querySelectorAll('.msg.ia .recMsg')].map((x) => [x.querySelector('span').textContent, x.classList.contains('recError'), x.querySelector('button').textContent]),
+      continuar: document.querySelector('.msg.ia .continuar')?.className,
+    }));
+    assert.equal(r.aviso, 'Respuesta cortado por longitud.');
+    assert.equal(r.memoria, 'Brisel recordará: «vives en Soria», «tienes un perro» · Ha olvidado: «trabajas de noche»\nGestionar');
+    assert.match(r.recs[0][0], /^Recordatorio: «Llamar a Ana» · .+ · cada semana$/);
+    assert.match(r.recs[1][0], / · quincenal$/);
+    assert.deepEqual(r.recs.slice(2), [['Recordatorio borrado: «Pagar el gas»', false, 'Ver todos'], ['No he podido crear el recordatorio.', true, 'Ver todos']]);
+    assert.equal(r.continuar, 'btn peq continuar');
+
+    await pagina.click('.msg.ia .continuar');
+    await e.nube.esperarPeticion((p) => p.nombre === 'chat', { desde: 1 });
+    await finTurno(pagina);
+    assert.equal(cuerpos('chat')[1].mensajes.at(-1).content, 'Continúa exactamente donde lo dejaste.');
+    assert.equal(await pagina.locator('.continuar').count(), 0, 'ya no es la última respuesta');
+  } finally {
+    await pagina.close();
+  }
+});
+
+test('sin conexión, el lanzador contesta por la nube y la página enseña su texto', async () => {
+  const { pagina } = await enNube();
+  const puerto = e.nube.puerto;
+  try {
+    await e.nube.cerrar();
+    await enviarTexto(pagina, 'hola');
+    await finTurno(pagina);
+    assert.equal(await pagina.textContent('.msg.ia .error'), 'No hay conexión con Brisel Nube. Comprueba tu internet o usa el modo Privado.');
+    assert.equal(await pagina.locator('.msg.ia [data-accion="otra"]').count(), 1);
+  } finally {
+    e.nube = await arrancarNubeFalsa({ puerto });
+    await pagina.close();
+  }
+});
