@@ -486,12 +486,14 @@ function alEscribir() {
 }
 
 let ultimaPosicion = 0;
+let pegadoAlFinal = true;
 function alDesplazarHilo() {
   const chat = $('#chat');
   if (!chat) return;
   // Una bajada suave solo avanza: si la posición retrocede, es el lector que sube a releer.
   if (chat.scrollTop < ultimaPosicion) bajandoHasta = 0;
   ultimaPosicion = chat.scrollTop;
+  pegadoAlFinal = distanciaAlFinal(chat) < SEGUIR_HASTA;
   const boton = $('#irAbajo');
   if (boton) boton.classList.toggle('oculto', distanciaAlFinal(chat) < BOTON_FINAL_DESDE);
 }
@@ -516,6 +518,13 @@ function conectarHilo() {
   }
   al('#btnAjustes', 'click', () => { if (typeof abrirAjustes === 'function') abrirAjustes(); });
   al('#chat', 'scroll', alDesplazarHilo, { passive: true });
+  // Si el hilo encoge (ventana más baja, teclado del móvil), quien estaba al final sigue en él.
+  const chat = $('#chat');
+  if (chat && typeof ResizeObserver === 'function') {
+    new ResizeObserver(() => {
+      if (pegadoAlFinal && conv()) chat.scrollTo({ top: chat.scrollHeight, behavior: 'instant' });
+    }).observe(chat);
+  }
   al('#irAbajo', 'click', () => bajar(true));
   document.addEventListener('keydown', alTeclaPagina);
 }

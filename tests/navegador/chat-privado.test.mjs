@@ -371,10 +371,38 @@ test('teclado: Escape con un diálogo abierto solo lo cierra; sin diálogo detie
     await pagina.keyboard.press('/');
     assert.deepEqual(await pagina.evaluate(() => [document.activeElement.id, document.getElementById('entrada').value]), ['entrada', '']);
 
+    // Enter durante una composición (IME) confirma el texto; no envía.
+    await pagina.fill('#entrada', 'にほん');
+    await pagina.evaluate(() => document.getElementById('entrada').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', keyCode: 229, isComposing: true, bubbles: true, cancelable: true })));
+    assert.deepEqual(await pagina.evaluate(() => [document.getElementById('entrada').value, conv().mensajes.length]), ['にほん', 2]);
+    await pagina.fill('#entrada', '');
+
     // Ctrl+K: conversación nueva.
     await pagina.locator('.msg.ia .respuesta').click();
     await pagina.keyboard.press('Control+k');
     assert.deepEqual(await pagina.evaluate(() => [actual, document.querySelectorAll('#hilo .msg').length, document.activeElement.id]), [null, 0, 'entrada']);
+  } finally {
+    await pagina.close();
+  }
+});
+
+test('«Nueva conversación» y el logotipo detienen la respuesta y dejan la pantalla de inicio', async () => {
+  const { pagina } = await abrirChat(e);
+  try {
+    for (const boton of ['#nueva', '#logo']) {
+      e.motor.responder({ ruta: '/api/chat', pasoAPaso: true, lineas: [linea('A medias'), linea(' nunca'), FIN] });
+      await enviarTexto(pagina, 'empieza ' + boton);
+      await respuestaEs(pagina, 'A medias');
+      const id = await pagina.evaluate(() => actual);
+      await pagina.click(boton);
+      await finTurno(pagina);
+      const r = await pagina.evaluate((id) => ({
+        actual, asis: asisNuevo, mensajes: document.querySelectorAll('#hilo .msg').length, foco: document.activeElement.id,
+        url: location.pathname, guardada: JSON.parse(localStorage.getItem('brisel_convs')).find((c) => c.id === id).mensajes[1],
+      }), id);
+      assert.deepEqual([r.actual, r.asis, r.mensajes, r.foco, r.url], [null, 'general', 0, 'entrada', '/'], boton);
+      assert.deepEqual([r.guardada.content, r.guardada.error], ['A medias', undefined]);
+    }
   } finally {
     await pagina.close();
   }
@@ -447,6 +475,37 @@ test('a 800 px el lateral es un cajón: el botón lo abre y el velo o «Nueva co
     await pagina.waitForFunction(() => document.getElementById('lateral').getBoundingClientRect().left >= 0);
     await pagina.click('#nueva');
     assert.deepEqual(await lateral(), { abierta: false, velo: false, menu: true });
+  } finally {
+    await pagina.close();
+  }
+});
+
+test('capturas: respuesta en vivo, tema oscuro y pantalla estrecha', async () => {
+  const rica = guardada(2, 'rica');
+  rica.mensajes[1] = {
+    role: 'assistant', modelo: 'qwen3:4b', modo: 'privado', velocidad: 23.4,
+    razon: 'El usuario quiere una función y un ejemplo; conviene una tabla con los casos.',
+    texto: '## Validar un DNI\n\nLa letra sale del **resto** de dividir entre 23:\n\n```python\ndef letra(n):\n    return "TRWAGMYFPDXBNJZSQVHLCKE"[n % 23]\n```\n\n| Número | Letra |\n|---|---|\n| 12345678 | Z |\n\n- Comprueba la longitud.\n- Pasa a mayúsculas.',
+  };
+  rica.mensajes[1].content = rica.mensajes[1].texto;
+  rica.mensajes.push({ role: 'user', content: 'Y en JavaScript', visible: 'Y en JavaScript' },
+    { role: 'assistant', texto: '', content: '', error: 'No hay memoria suficiente para este modelo. Prueba con uno más pequeño en Modelos.', modelo: 'qwen3:4b', modo: 'privado' });
+  const { pagina } = await abrirChat(e, { ruta: '/?c=rica', antes: sembrar({ ajustes: { tema: 'oscuro' }, convs: [rica] }) });
+  try {
+    await pagina.waitForSelector('.msg.ia .codigo');
+    await pagina.screenshot({ path: '/tmp/brisel-oscuro.png' });
+    e.motor.responder({ ruta: '/api/chat', pasoAPaso: true, lineas: [linea('', 'Pienso cómo contarlo.'), linea('Primero, **define** la tabla de letras.\n\n'), linea('Después, calcula el resto'), FIN] });
+    await enviarTexto(pagina, 'Explícalo paso a paso');
+    e.motor.continuar();
+    e.motor.continuar();
+    await parrafo(pagina, 'Después, calcula el resto');
+    await pagina.screenshot({ path: '/tmp/brisel-en-vivo.png' });
+    e.motor.continuar();
+    await finTurno(pagina);
+    await pagina.setViewportSize({ width: 390, height: 800 });
+    await pagina.evaluate(() => { aj.tema = 'claro'; aplicarTema(); });
+    await pagina.waitForTimeout(300);
+    await pagina.screenshot({ path: '/tmp/brisel-movil.png' });
   } finally {
     await pagina.close();
   }
