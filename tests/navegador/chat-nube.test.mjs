@@ -3,6 +3,9 @@
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { escenario, abrirChat, enviarTexto, finTurno, sembrar } from './comun-chat.mjs';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { RAIZ } from '../comun/lanzador.mjs';
 import { arrancarNubeFalsa } from '../falsos/nube.mjs';
 
 let e;
@@ -218,6 +221,53 @@ test('sin conexión, el lanzador contesta por la nube y la página enseña su te
     assert.equal(await pagina.locator('.msg.ia [data-accion="otra"]').count(), 1);
   } finally {
     e.nube = await arrancarNubeFalsa({ puerto });
+    await pagina.close();
+  }
+});
+
+test('adjuntos: solo una foto, un documento con texto, y PDF que ya no están en el equipo', async () => {
+  const { pagina } = await enNube();
+  try {
+    // Solo una imagen: «Describe esta imagen.» y el título «Imagen».
+    await pagina.setInputFiles('#archivo', { name: 'foto.png', mimeType: 'image/png', buffer: readFileSync(path.join(RAIZ, 'web/iconos/apple-180.png')) });
+    await pagina.waitForSelector('#adjuntos .adjunto');
+    await pagina.press('#entrada', 'Enter');
+    await finTurno(pagina);
+    let pedido = cuerpos('chat').at(-1).mensajes.at(-1);
+    assert.equal(pedido.content, 'Describe esta imagen.');
+    assert.equal(pedido.images.length, 1);
+    assert.deepEqual(await pagina.evaluate(() => [conv().titulo, document.querySelector('.msg.yo img').alt, adjuntos.length]), ['Imagen', 'Imagen adjunta', 0]);
+
+    // Un texto, dos PDF y «resume»: el documento va delante; la burbuja enseña solo lo escrito.
+    await pagina.keyboard.press('Control+k');
+    await pagina.setInputFiles('#archivo', [
+      { name: 'notas.txt', mimeType: 'text/plain', buffer: Buffer.from('Reunión el lunes.') },
+      { name: 'a.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4 a') },
+      { name: 'b.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4 b') },
+    ]);
+    await pagina.waitForFunction(() => adjuntos.length === 3);
+    await enviarTexto(pagina, 'resume');
+    await finTurno(pagina);
+    pedido = cuerpos('chat').at(-1).mensajes.at(-1);
+    assert.equal(pedido.content, 'Documento «notas.txt»:\n"""\nReunión el lunes.\n"""\n\nresume');
+    assert.deepEqual(pedido.docs.map((d) => Buffer.from(d, 'base64').toString()), ['%PDF-1.4 a', '%PDF-1.4 b']);
+    assert.equal(await pagina.evaluate(() => document.querySelector('.msg.yo .burbuja').innerText), '📄 notas.txt\n📄 a.pdf\n📄 b.pdf\nresume');
+    assert.equal(await pagina.evaluate(() => conv().titulo), 'resume');
+
+    // Un PDF borrado de este equipo: la nube recibe el otro y la nota.
+    await pagina.evaluate(() => idb.borrar(conv().mensajes[0].pdfs[1]));
+    await pagina.click('.msg.ia [data-accion="otra"]');
+    await finTurno(pagina);
+    pedido = cuerpos('chat').at(-1).mensajes.at(-1);
+    assert.deepEqual(pedido.docs.map((d) => Buffer.from(d, 'base64').toString()), ['%PDF-1.4 a']);
+    assert.equal(pedido.content, 'Documento «notas.txt»:\n"""\nReunión el lunes.\n"""\n\nresume\n\n(Nota: algún PDF de este mensaje ya no está disponible en este dispositivo.)');
+
+    // Editarla vuelve a adjuntar los PDF con su nombre (el texto no).
+    await pagina.click('.msg.yo .editarMsg');
+    assert.deepEqual(await pagina.evaluate(() => [adjuntos.map((a) => [a.tipo, a.nombre]), document.getElementById('entrada').value, conv().mensajes.length]),
+      [[['pdf', 'a.pdf'], ['pdf', 'b.pdf']], 'resume', 0]);
+    assert.deepEqual(await pagina.locator('#adjuntos .nombreAdjunto').allTextContents(), ['a.pdf', 'b.pdf']);
+  } finally {
     await pagina.close();
   }
 });

@@ -263,6 +263,37 @@ test('un modelo que no acepta razonar contesta igual', async () => {
   }
 });
 
+test('sin mostrar el razonamiento, la respuesta se ve igual y el razonamiento no aparece', async () => {
+  const c = guardada(2, 'piensa');
+  Object.assign(c.mensajes[1], { texto: '<think>Calculo 2 + 2.</think>Son 4.', content: 'Son 4.', razon: 'Y compruebo.' });
+  const { pagina } = await abrirChat(e, { ruta: '/?c=piensa', antes: sembrar({ ajustes: { pensar: false }, convs: [c] }) });
+  try {
+    await respuestaEs(pagina, 'Son 4.');
+    assert.equal(await pagina.locator('.razon').count(), 0);
+    await pagina.evaluate(() => { aj.pensar = true; pintarChat(); });
+    assert.equal(await pagina.textContent('.razon .razonTxt'), 'Y compruebo.Calculo 2 + 2.');
+  } finally {
+    await pagina.close();
+  }
+});
+
+test('sin modelos no se envía nada: aviso y diálogo de modelos, con la entrada intacta', async () => {
+  const modelos = e.motor.modelos;
+  e.motor.modelos = [];
+  const { pagina } = await abrirChat(e);
+  try {
+    const antes = await pagina.evaluate(() => localStorage.getItem('brisel_convs'));
+    await pagina.evaluate(() => { document.getElementById('entrada').value = 'hola'; enviar(); });
+    assert.equal(await pagina.textContent('.aviso'), 'Primero descarga un modelo');
+    await pagina.waitForFunction(() => document.getElementById('dlgModelos').open);
+    assert.deepEqual(await pagina.evaluate(() => [document.getElementById('entrada').value, localStorage.getItem('brisel_convs'), actual]), ['hola', antes, null]);
+    assert.equal(chats().length, 0);
+  } finally {
+    e.motor.modelos = modelos;
+    await pagina.close();
+  }
+});
+
 test('errores del motor en español: modelo que falta y motor apagado', async () => {
   const { pagina } = await abrirChat(e);
   try {
