@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Pasa los seis bancos del lanzador y escribe un informe corto.
+#
+#   bash bench/correr.sh [--rapido]
+#
+# Variables: BRISEL_BINARIO (el lanzador; por omisión build/brisel, que se compila si falta) e
+# INFORME (por omisión informe-banco.md junto al binario; al lado queda también el .json).
+# Instala nginx y wrk si faltan. Todo corre en una red aislada propia (solo el bucle local), así
+# que los puertos 11434, 47821 y 18080 no chocan con nada de la máquina. Hace falta ser root
+# (o poder usar unshare -n).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${BRISEL_BANCO_DENTRO:-}" != 1 ]; then
+  paquetes=(wrk curl iproute2 util-linux gcc)
+  command -v nginx >/dev/null || paquetes+=(nginx-light)  # nginx de cualquier sabor sirve
+  faltan=()
+  for p in "${paquetes[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltan+=("$p")
+  done
+  if [ ${#faltan[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    echo "Instalando: ${faltan[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${faltan[@]}" >/dev/null
+  fi
+  command -v node >/dev/null || { echo "Falta node (bash scripts/dependencias.sh pruebas)"; exit 1; }
+
+  binario=${BRISEL_BINARIO:-build/brisel}
+  if [ -z "${BRISEL_BINARIO:-}" ] && [ ! -x "$binario" ]; then scripts/compilar.sh; fi
+  [ -x "$binario" ] || { echo "No está el lanzador: $binario"; exit 1; }
+  binario=$(realpath "$binario")
+  informe=$(realpath -m "${INFORME:-$(dirname "$binario")/informe-banco.md}")
+
+  temporal=$(mktemp -d)
+  trap 'rm -rf "$temporal"' EXIT
+  cc -O2 -pthread -o "$temporal/motor_rapido" bench/motor_rapido.c
+
+  export BRISEL_BANCO_DENTRO=1 BRISEL_BANCO_BINARIO="$binario" BRISEL_BANCO_MOTOR="$temporal/motor_rapido" \
+    BRISEL_BANCO_INFORME="$informe"
+  unshare -n bash -c 'ip link set lo up && exec bash bench/correr.sh "$@"' _ "$@"
+  echo "Informe: $informe"
+  exit 0
+fi
+
+# Dentro de la red aislada.
+ulimit -n 65536 2>/dev/null || true
+exec node bench/banco.mjs --binario "$BRISEL_BANCO_BINARIO" --motor "$BRISEL_BANCO_MOTOR" \
+  --informe "$BRISEL_BANCO_INFORME" "$@"
