@@ -70,6 +70,7 @@ struct Conexion {
   bool esHead = false;
   bool cabecerasEnviadas = false;
   bool troceado = false;
+  std::string cabecera;   // cabeceras ya formadas que salen con el primer trozo del cuerpo
   std::string pendiente;  // cuerpo aún no enviado
 
   explicit Conexion(int fd) : sock(contexto(), tcp::v4(), fd) {}
@@ -140,20 +141,33 @@ void enviarCabeceras(Intercambio& ix, bool final) {
   res.keep_alive(c.keepAlive && !c.cerrar);
   if (!res.keep_alive()) c.cerrar = true;
 
+  // Se forman aquí y salen con el cuerpo (enviarPendiente): una escritura por respuesta pequeña.
   http::response_serializer<http::empty_body> sr{res};
+  sr.split(true);
   beast::error_code ec;
-  if (!c.fuera) http::write_header(c.sock, sr, ec);
+  while (!sr.is_header_done() && !ec)
+    sr.next(ec, [&](beast::error_code&, const auto& buffers) {
+      for (const auto b : beast::buffers_range_ref(buffers)) c.cabecera.append(static_cast<const char*>(b.data()), b.size());
+      sr.consume(beast::buffer_bytes(buffers));
+    });
   if (ec) c.fuera = true;
   c.cabecerasEnviadas = true;
   if (c.esHead) c.pendiente.clear();
 }
 
-void enviarPendiente(Conexion& c) {
-  if (c.pendiente.empty()) return;
-  if (c.troceado)
-    escribirEnSocket(c, http::make_chunk(net::buffer(c.pendiente)));
-  else
-    escribirEnSocket(c, net::buffer(c.pendiente));
+// Envía en una sola escritura las cabeceras aún no enviadas, el cuerpo pendiente y, con
+// `ultimo`, el trozo final de una respuesta troceada.
+void enviarPendiente(Conexion& c, bool ultimo = false) {
+  const auto cab = net::buffer(c.cabecera);
+  if (c.troceado && !c.pendiente.empty() && ultimo)
+    escribirEnSocket(c, beast::buffers_cat(cab, http::make_chunk(net::buffer(c.pendiente)), http::make_chunk_last()));
+  else if (c.troceado && !c.pendiente.empty())
+    escribirEnSocket(c, beast::buffers_cat(cab, http::make_chunk(net::buffer(c.pendiente))));
+  else if (c.troceado && ultimo)
+    escribirEnSocket(c, beast::buffers_cat(cab, http::make_chunk_last()));
+  else if (!c.cabecera.empty() || !c.pendiente.empty())
+    escribirEnSocket(c, beast::buffers_cat(cab, net::buffer(c.pendiente)));
+  c.cabecera.clear();
   c.pendiente.clear();
 }
 }  // namespace
@@ -186,8 +200,7 @@ namespace {
 void terminarRespuesta(Intercambio& ix) {
   Conexion& c = *ix.conexion;
   if (!c.cabecerasEnviadas) enviarCabeceras(ix, true);
-  enviarPendiente(c);
-  if (c.troceado) escribirEnSocket(c, http::make_chunk_last());
+  enviarPendiente(c, true);
 }
 
 // Respuesta del propio servidor a una petición mal formada; la conexión se cierra después.
@@ -223,6 +236,9 @@ using Analizador = http::request_parser<http::buffer_body>;
 // Lee hasta `limite` bytes del cuerpo. Falso si el cuerpo está mal formado.
 bool leerCuerpo(Conexion& c, Analizador& p, std::size_t limite, std::string& cuerpo) {
   if (auto cl = p.content_length()) cuerpo.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*cl, limite)));
+  // Beast lee lo que quepa en el búfer de la conexión (512 bytes tras las cabeceras): sin
+  // agrandarlo, un cuerpo de 100 MiB serían 200.000 lecturas del socket.
+  c.buf.reserve(kTrozoLectura);
   while (!p.is_done() && cuerpo.size() < limite) {
     const std::size_t antes = cuerpo.size();
     const std::size_t quiero = std::min(limite - antes, kTrozoLectura);
@@ -277,6 +293,7 @@ void atenderConexion(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
     c.version = req.version();
     c.keepAlive = req.keep_alive();
     c.cabecerasEnviadas = c.troceado = false;
+    c.cabecera.clear();
     c.pendiente.clear();
 
     Intercambio ix;
