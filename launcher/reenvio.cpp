@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 struct Estado {
-  Intercambio* ix;
+  Intercambio* ix = nullptr;
   std::optional<std::string> tipo;  // Content-Type de la última respuesta vista
   bool cabecerasCompletas = false;  // llegó una respuesta final
   bool empezada = false;            // ya se fijó el estado hacia el navegador
@@ -17,6 +18,10 @@ struct Estado {
   bool sigueRedirecciones = false;
   bool conUbicacion = false;  // la respuesta en curso trae Location
   long codigo = 0;
+  std::size_t trozo = 16384;
+  // Lo leído del otro servidor y aún no escrito. Una lectura puede traer muchos trozos HTTP
+  // pequeños (el motor manda cada línea en el suyo): salen juntos, en una sola escritura.
+  std::string lote;
 };
 
 // Las redirecciones que curl sigue: esa respuesta no es la final y no llega al navegador.
@@ -66,13 +71,21 @@ void empezarRespuesta(Estado& e) {
   fijarEstado(*e.ix, static_cast<int>(e.codigo));
 }
 
+// Escribe y vacía al navegador lo pendiente. Falso si el navegador ya no está.
+bool enviarLote(Estado& e) {
+  if (e.navegadorFuera) return false;
+  if (e.lote.empty()) return true;
+  if (!escribir(*e.ix, e.lote) || !vaciar(*e.ix)) e.navegadorFuera = true;
+  e.lote.clear();
+  return !e.navegadorFuera;
+}
+
 size_t alRecibirCuerpo(char* datos, size_t, size_t n, void* p) {
   auto* e = static_cast<Estado*>(p);
   empezarRespuesta(*e);
-  if (!escribir(*e->ix, std::string_view(datos, n)) || !vaciar(*e->ix)) {
-    e->navegadorFuera = true;
-    return 0;  // corta la transferencia
-  }
+  // Nunca más de un trozo retenido; el resto sale en cuanto curl termina la vuelta (sin esperar).
+  if (e->lote.size() + n > e->trozo && !enviarLote(*e)) return 0;  // corta la transferencia
+  e->lote.append(datos, n);
   return n;
 }
 
@@ -100,8 +113,11 @@ ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
   lista = curl_slist_append(lista, "Expect:");
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> cabeceras(lista, curl_slist_free_all);
 
-  Estado e{&ix};
+  Estado e;
+  e.ix = &ix;
   e.sigueRedirecciones = r.maxRedirecciones > 0;
+  e.trozo = r.trozo;
+  e.lote.reserve(r.trozo);
   // Nunca un puntero nulo: con él libcurl pediría el cuerpo a su función de lectura (la entrada estándar).
   const char* datos = r.cuerpo.data() ? r.cuerpo.data() : "";
   bool ok = curl_easy_setopt(c, CURLOPT_URL, r.url.c_str()) == CURLE_OK;
@@ -145,6 +161,7 @@ ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
   int activos = 1;
   while (activos) {
     if (curl_multi_perform(multi.get(), &activos) != CURLM_OK) break;
+    enviarLote(e);
     if (!activos || e.navegadorFuera) break;
     curl_waitfd extra{fd, CURL_WAIT_POLLIN, 0};
     curl_multi_poll(multi.get(), vigilar ? &extra : nullptr, vigilar ? 1 : 0, 1000, nullptr);
@@ -158,6 +175,7 @@ ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
   while (CURLMsg* m = curl_multi_info_read(multi.get(), &quedan))
     if (m->msg == CURLMSG_DONE) resultado = m->data.result;
   curl_multi_remove_handle(multi.get(), c);
+  enviarLote(e);
 
   if (e.navegadorFuera && !e.empezada) return ResultadoReenvio::NavegadorSeFue;
   if (!e.cabecerasCompletas && !e.empezada) {
