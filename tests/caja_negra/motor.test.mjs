@@ -23,6 +23,8 @@ before(async () => {
       HTTPS_PROXY: PROXY_MUERTO, ALL_PROXY: PROXY_MUERTO, all_proxy: PROXY_MUERTO,
     },
   });
+  // La comprobación del motor al arrancar pregunta por /api/version: que no se cuele en las pruebas.
+  await motor.esperarPeticion('/api/version');
 });
 after(async () => {
   await lanzador?.parar();
