@@ -44,3 +44,6 @@ bool escribir(Intercambio& ix, std::string_view datos);
 bool vaciar(Intercambio& ix);
 // El socket del navegador, para vigilar si cierra mientras se espera a otro.
 int socketNavegador(const Intercambio& ix);
+// La respuesta ya empezada se rompió a medias (el otro servidor falló): sale lo escrito y la
+// conexión se cierra sin marcar el final del cuerpo, así el navegador la ve cortada y no completa.
+void cortarRespuesta(Intercambio& ix);

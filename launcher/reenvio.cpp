@@ -171,9 +171,13 @@ ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
     }
   }
   CURLcode resultado = CURLE_OK;
+  bool terminada = false;
   int quedan = 0;
   while (CURLMsg* m = curl_multi_info_read(multi.get(), &quedan))
-    if (m->msg == CURLMSG_DONE) resultado = m->data.result;
+    if (m->msg == CURLMSG_DONE) {
+      resultado = m->data.result;
+      terminada = true;
+    }
   curl_multi_remove_handle(multi.get(), c);
   enviarLote(e);
 
@@ -184,5 +188,8 @@ ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
     return ResultadoReenvio::SinRespuesta;
   }
   empezarRespuesta(e);  // respuesta sin cuerpo
+  // El otro servidor cayó a media respuesta (o se agotó el límite): el navegador debe verla
+  // cortada, no terminada como si estuviera completa.
+  if (!e.navegadorFuera && (!terminada || resultado != CURLE_OK)) cortarRespuesta(ix);
   return ResultadoReenvio::Respondio;
 }

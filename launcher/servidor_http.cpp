@@ -67,6 +67,7 @@ struct Conexion {
   bool keepAlive = true;
   bool cerrar = false;       // cerrar tras esta respuesta
   bool fuera = false;        // el navegador ya no recibe
+  bool cortada = false;      // la respuesta se rompió: sin trozo final
   bool esHead = false;
   bool cabecerasEnviadas = false;
   bool troceado = false;
@@ -196,11 +197,18 @@ bool vaciar(Intercambio& ix) {
 
 int socketNavegador(const Intercambio& ix) { return ix.conexion->sock.native_handle(); }
 
+void cortarRespuesta(Intercambio& ix) {
+  Conexion& c = *ix.conexion;
+  c.cortada = true;
+  c.cerrar = true;
+}
+
 namespace {
 void terminarRespuesta(Intercambio& ix) {
   Conexion& c = *ix.conexion;
-  if (!c.cabecerasEnviadas) enviarCabeceras(ix, true);
-  enviarPendiente(c, true);
+  // Cortada, ni siquiera lleva longitud: va troceada y sin el trozo final.
+  if (!c.cabecerasEnviadas) enviarCabeceras(ix, !c.cortada);
+  enviarPendiente(c, !c.cortada);
 }
 
 // Respuesta del propio servidor a una petición mal formada; la conexión se cierra después.
@@ -292,7 +300,7 @@ void atenderConexion(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
     auto& req = p.get();
     c.version = req.version();
     c.keepAlive = req.keep_alive();
-    c.cabecerasEnviadas = c.troceado = false;
+    c.cabecerasEnviadas = c.troceado = c.cortada = false;
     c.cabecera.clear();
     c.pendiente.clear();
 
