@@ -104,7 +104,8 @@ test('un rechazo con `codigo` se muestra tal cual y abre la invitación o los pl
       await pagina.waitForFunction((d) => document.getElementById(d).open, dialogo);
       const marcas = await pagina.evaluate(() => window.__marcas);
       const espera = marcas[dialogo] - marcas.error;
-      assert.ok(espera >= 330 && espera < 1500, `${codigo}: abrió a los ${espera} ms`);
+      // El plazo corre desde que llega el error; el error se dibuja un poco después.
+      assert.ok(espera >= 250 && espera < 1500, `${codigo}: abrió a los ${espera} ms`);
       assert.equal(Object.keys(marcas).length, 2, 'solo ese diálogo');
       await pagina.keyboard.press('Escape');
     } finally {

@@ -37,7 +37,7 @@ const estadoHilo = (pagina) => pagina.evaluate(() => ({
 }));
 
 test('Enter envía; la respuesta llega en vivo y el razonamiento se pliega al terminar', async () => {
-  const { pagina, propios } = await abrirChat(e);
+  const { pagina, propios } = await abrirChat(e, { antes: sembrar() });
   try {
     e.motor.responder({ ruta: '/api/chat', pasoAPaso: true, lineas: [linea('', 'Pienso en el saludo.'), linea('Hola'), linea(', ¿qué tal?'), FIN] });
     await pagina.fill('#entrada', 'Hola');
@@ -98,7 +98,7 @@ test('Enter envía; la respuesta llega en vivo y el razonamiento se pliega al te
 });
 
 test('mientras no llega texto, el estado cuenta los segundos', async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     e.motor.responder({ ruta: '/api/chat', retraso: 4200, lineas: [linea('Ya.'), FIN] });
     await enviarTexto(pagina, 'hola');
@@ -112,7 +112,7 @@ test('mientras no llega texto, el estado cuenta los segundos', async () => {
 });
 
 test('como mucho un repintado cada 60 ms, y el estado final siempre se dibuja', async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     const trozos = Array.from({ length: 400 }, (_, k) => linea('p' + k + ' '));
     e.motor.responder({ ruta: '/api/chat', lineas: [...trozos, FIN] });
@@ -133,7 +133,7 @@ test('como mucho un repintado cada 60 ms, y el estado final siempre se dibuja', 
 });
 
 test('Enter durante la respuesta la detiene: queda lo que llegó, sin error, y la entrada no se envía', async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     e.motor.responder({ ruta: '/api/chat', pasoAPaso: true, lineas: [linea('Una respuesta a medias'), linea(' que sigue'), FIN] });
     await enviarTexto(pagina, 'cuéntame algo');
@@ -280,7 +280,7 @@ test('sin mostrar el razonamiento, la respuesta se ve igual y el razonamiento no
 test('sin modelos no se envía nada: aviso y diálogo de modelos, con la entrada intacta', async () => {
   const modelos = e.motor.modelos;
   e.motor.modelos = [];
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     const antes = await pagina.evaluate(() => localStorage.getItem('brisel_convs'));
     await pagina.evaluate(() => { document.getElementById('entrada').value = 'hola'; enviar(); });
@@ -295,7 +295,7 @@ test('sin modelos no se envía nada: aviso y diálogo de modelos, con la entrada
 });
 
 test('errores del motor en español: modelo que falta y motor apagado', async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     e.motor.responder({ ruta: '/api/chat', estado: 404, json: { error: 'model "llama3.2:3b" not found, try pulling it first' } });
     await enviarTexto(pagina, 'hola');
@@ -307,7 +307,7 @@ test('errores del motor en español: modelo que falta y motor apagado', async ()
 });
 
 test('el motor se para a media respuesta: se dice que se perdió la conexión', { todo: 'el lanzador cierra bien el cuerpo troceado aunque el motor se corte' }, async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   let parado = false;
   try {
     e.motor.responder({ ruta: '/api/chat', pasoAPaso: true, lineas: [linea('Empiezo a contestar'), linea(' y me corto'), FIN] });
@@ -324,7 +324,7 @@ test('el motor se para a media respuesta: se dice que se perdió la conexión', 
 });
 
 test('la conversación sigue ahí tras recargar la página', async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     await enviarTexto(pagina, 'Recuérdame');
     await finTurno(pagina);
@@ -340,7 +340,7 @@ test('la conversación sigue ahí tras recargar la página', async () => {
 });
 
 test('el hilo sigue al texto solo si el lector está al final; el botón lleva al final', async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     await pagina.setViewportSize({ width: 1000, height: 600 });
     const parrafos = Array.from({ length: 30 }, (_, k) => linea(`Párrafo ${k} con bastante texto para ocupar su línea.\n\n`));
@@ -377,7 +377,7 @@ test('el hilo sigue al texto solo si el lector está al final; el botón lleva a
 });
 
 test('teclado: Escape con un diálogo abierto solo lo cierra; sin diálogo detiene; Ctrl+K y «/»', async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     e.motor.responder({ ruta: '/api/chat', pasoAPaso: true, lineas: [linea('Sigo aquí'), linea(' y termino.'), FIN] });
     await enviarTexto(pagina, 'hola');
@@ -418,7 +418,7 @@ test('teclado: Escape con un diálogo abierto solo lo cierra; sin diálogo detie
 });
 
 test('«Nueva conversación» y el logotipo detienen la respuesta y dejan la pantalla de inicio', async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     for (const boton of ['#nueva', '#logo']) {
       e.motor.responder({ ruta: '/api/chat', pasoAPaso: true, lineas: [linea('A medias'), linea(' nunca'), FIN] });
@@ -440,7 +440,7 @@ test('«Nueva conversación» y el logotipo detienen la respuesta y dejan la pan
 });
 
 test('menú flotante: cerca del fondo se abre hacia arriba; teclado, Escape y pulsar fuera', async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     const abrir = (n) => pagina.evaluate((n) => {
       window.__elegido = null;
@@ -487,7 +487,7 @@ test('menú flotante: cerca del fondo se abre hacia arriba; teclado, Escape y pu
 });
 
 test('a 800 px el lateral es un cajón: el botón lo abre y el velo o «Nueva conversación» lo cierran', async () => {
-  const { pagina } = await abrirChat(e);
+  const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     await pagina.setViewportSize({ width: 800, height: 760 });
     const lateral = () => pagina.evaluate(() => ({

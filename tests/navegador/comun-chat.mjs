@@ -131,12 +131,13 @@ export function finTurno(pagina, ms = 15000) {
   return pagina.waitForFunction(() => generando === null, null, { timeout: ms });
 }
 
-// Guion de inicio que deja ajustes y conversaciones guardados antes de la primera carga de la
-// pestaña (las recargas ya no los tocan).
+// Guion de inicio que vacía el almacén y deja estos ajustes y conversaciones antes de la primera
+// carga de la pestaña (las recargas ya no los tocan): cada prueba empieza igual.
 export function sembrar({ ajustes, convs } = {}) {
   return (pagina) => pagina.addInitScript(({ ajustes, convs }) => {
     if (sessionStorage.getItem('__sembrado')) return;
     sessionStorage.setItem('__sembrado', '1');
+    localStorage.clear();
     if (ajustes) localStorage.setItem('brisel_ajustes', JSON.stringify(ajustes));
     if (convs) localStorage.setItem('brisel_convs', JSON.stringify(convs));
   }, { ajustes, convs });
