@@ -2,6 +2,11 @@
 
 #include <memory>
 
+// Antes de 7.83.0 la cabecera Authorization seguía a otro puerto o a http tras una redirección.
+#if LIBCURL_VERSION_NUM < 0x075300
+#error "hace falta libcurl 7.83.0 o posterior"
+#endif
+
 namespace {
 // Las respuestas de estas llamadas son objetos pequeños; más allá de esto no se guarda.
 constexpr std::size_t kCuerpoMaximo = 1 << 20;
@@ -22,6 +27,11 @@ size_t guardar(char* datos, size_t, size_t n, void* p) {
 }
 }  // namespace
 
+bool curlProtegeAutorizacion() {
+  const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+  return v && v->version_num >= 0x075300;
+}
+
 std::optional<RespuestaCorta> llamarNube(const std::string& metodo, const std::string& url, const std::string* cuerpo,
                                          const std::vector<std::string>& cabeceras) {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
@@ -33,8 +43,11 @@ std::optional<RespuestaCorta> llamarNube(const std::string& metodo, const std::s
   // Solo lo que pide quien llama: ni el "Accept" de curl ni su tipo de formulario para POST.
   lista = curl_slist_append(lista, "Accept:");
   lista = curl_slist_append(lista, "Expect:");
-  bool conTipo = false;
-  for (const auto& h : cabeceras) conTipo = conTipo || h.rfind("Content-Type:", 0) == 0;
+  bool conTipo = false, conToken = false;
+  for (const auto& h : cabeceras) {
+    conTipo = conTipo || h.rfind("Content-Type:", 0) == 0;
+    conToken = conToken || h.rfind("Authorization:", 0) == 0;
+  }
   if (!conTipo) lista = curl_slist_append(lista, "Content-Type:");
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> guardaLista(lista, curl_slist_free_all);
 
@@ -51,7 +64,9 @@ std::optional<RespuestaCorta> llamarNube(const std::string& metodo, const std::s
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, lista);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  // El token nunca sigue a otro origen: ni otro anfitrión, ni otro puerto, ni http tras https.
+  curl_easy_setopt(e, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, conToken && !curlProtegeAutorizacion() ? 0L : 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, kRedireccionesNube);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, kLimiteNubeMs);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);

@@ -67,11 +67,13 @@ void manejarNube(Intercambio& ix) {
       "User-Agent: Brisel-Escritorio/" + std::string(kVersion) + " (" + std::string(nombreSO()) + ")",
   };
   // El token se lee en cada petición: la vinculación puede cambiarlo en cualquier momento.
-  if (const std::string token = leerToken(); !token.empty()) r.cabeceras.push_back("Authorization: Bearer " + token);
+  // libcurl lo quita si una redirección lleva a otro origen (ver curlProtegeAutorizacion).
+  const std::string token = leerToken();
+  if (!token.empty()) r.cabeceras.push_back("Authorization: Bearer " + token);
   r.cabeceras.push_back("Accept:");  // ni siquiera el "Accept" que curl pondría por su cuenta
   r.trozo = kTrozoNube;
   r.limiteTotalMs = kLimiteNubeMs;
-  r.maxRedirecciones = kRedireccionesNube;
+  r.maxRedirecciones = token.empty() || curlProtegeAutorizacion() ? kRedireccionesNube : 0;
   r.proxyDelEntorno = true;
 
   switch (reenviar(ix, r)) {

@@ -149,6 +149,8 @@ ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &e);
   if (r.limiteTotalMs > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, r.limiteTotalMs);
   if (r.maxRedirecciones > 0) {
+    // Una cabecera Authorization no pasa a otro anfitrión, puerto o esquema al seguir una redirección.
+    curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, r.maxRedirecciones);
   }

@@ -167,6 +167,50 @@ describe('con la nube en marcha', () => {
     assert.equal(q.cuerpo.toString(), '{"modelo":"m"}');
   });
 
+  test('tras una redirección a otro origen (otro puerto u otro nombre) el token no viaja; al mismo, sí', async () => {
+    const otra = await arrancarNubeFalsa();
+    const carpeta = path.join(lanzador.carpeta.dir, 'home', '.config', 'Brisel');
+    mkdirSync(carpeta, { recursive: true, mode: 0o700 });
+    writeFileSync(path.join(carpeta, 'cuenta.json'), '{"token":"tok-redirigido"}', { mode: 0o600 });
+    try {
+      // "localhost" y "127.0.0.1" son anfitriones distintos aunque lleguen al mismo servidor.
+      const casos = [
+        ['otro puerto', 'info', `${otra.url}/nube/info-otra`, otra, 'info-otra', undefined],
+        ['otro nombre', 'historial', `http://localhost:${nube.puerto}/nube/historial-localhost`, nube, 'historial-localhost', undefined],
+        ['mismo origen', 'perfil', `${nube.url}/nube/perfil-movido`, nube, 'perfil-movido', 'Bearer tok-redirigido'],
+        ['ida y vuelta al primero', 'memoria', `${otra.url}/nube/rebote`, nube, 'memoria-vuelta', 'Bearer tok-redirigido'],
+      ];
+      otra.responder('rebote', { estado: 307, redirigir: `${nube.url}/nube/memoria-vuelta` });
+      for (const [caso, nombre, destino, servidor, llega, autorizacion] of casos) {
+        nube.responder(nombre, { estado: 307, redirigir: destino });
+        servidor.responder(llega, { cuerpo: { ok: true, caso } });
+        const r = await pedirNube({ metodo: 'POST', ruta: `/nube/${nombre}`, cuerpo: '{"x":1}' });
+        assert.equal(r.estado, 200, caso);
+        assert.deepEqual(JSON.parse(r.texto), { ok: true, caso });
+        const primera = nube.peticiones.findLast((p) => p.nombre === nombre);
+        assert.equal(primera.cabeceras.authorization, 'Bearer tok-redirigido', caso);
+        const ultima = servidor.peticiones.findLast((p) => p.nombre === llega);
+        assert.equal(ultima.cabeceras.authorization, autorizacion, caso);
+        // Lo demás de la identidad sí sigue; el token es lo que no puede salir del origen.
+        assert.equal(ultima.cabeceras['x-brisel-cliente'], 'escritorio', caso);
+        assert.equal(ultima.cuerpo.toString(), '{"x":1}', caso);
+      }
+
+      // La revocación al desvincular tampoco lleva el token a otro origen.
+      nube.responder('dispositivo/revocar', { estado: 307, redirigir: `${otra.url}/nube/dispositivo/revocar` });
+      const salida = await pedirNube({ metodo: 'POST', ruta: '/app/cuenta/salir', cuerpo: '' });
+      assert.equal(salida.estado, 204);
+      assert.equal(nube.peticiones.findLast((p) => p.nombre === 'dispositivo/revocar').cabeceras.authorization, 'Bearer tok-redirigido');
+      const revocar = otra.peticiones.findLast((p) => p.nombre === 'dispositivo/revocar');
+      assert.equal(revocar.metodo, 'POST');
+      assert.equal(revocar.cabeceras.authorization, undefined);
+      assert.deepEqual(otra.revocados, []);
+    } finally {
+      rmSync(carpeta, { recursive: true, force: true });
+      await otra.cerrar();
+    }
+  });
+
   test('el cuerpo de la nube llega a trozos de 8 KiB como mucho, cada uno en cuanto llega', async () => {
     const grande = 'y'.repeat(50000);
     nube.responder('historial', { tipo: 'application/json', trozos: [grande, '\n'], pausa: 30 });
