@@ -94,6 +94,19 @@ function cortarTitulo(t) {
 
 // --- Enviar ---
 
+// ¿Hay motor listo y un modelo elegido e instalado? Si no, lo dice y no se toca nada.
+function motorPreparado() {
+  const id = M ? aj[claveModelo()] : '';
+  if (M && motorListo === true && id && instalados.some((x) => x && x.id === id)) return true;
+  if (M === MotorNube) {
+    aviso(SIN_NUBE);
+  } else {
+    aviso(SIN_MODELO);
+    if (typeof abrirModelos === 'function') abrirModelos();
+  }
+  return false;
+}
+
 function enviar() {
   if (generando) {
     generando.abort();
@@ -106,16 +119,7 @@ function enviar() {
   }
   if (!texto && !adjuntos.length) return;
 
-  const id = M ? aj[claveModelo()] : '';
-  if (!M || motorListo !== true || !id || !instalados.some((x) => x && x.id === id)) {
-    if (M === MotorNube) {
-      aviso(SIN_NUBE);
-    } else {
-      aviso(SIN_MODELO);
-      if (typeof abrirModelos === 'function') abrirModelos();
-    }
-    return;
-  }
+  if (!motorPreparado()) return;
 
   let c = conv();
   if (!c) {
@@ -388,7 +392,7 @@ async function responder(c) {
   anuncioPend = null;
 
   if (nube) {
-    try { nubeOK = await MotorNube.listo(); } catch { /* se queda como estaba */ }
+    try { await MotorNube.listo(); } catch { /* se queda como estaba */ }
     if (typeof pintarCuenta === 'function') pintarCuenta();
     if (typeof notaModo === 'function') notaModo();
     const n2 = nodoVivo();
@@ -403,7 +407,7 @@ async function responder(c) {
 function regenerar(i) {
   if (generando) return;
   const c = conv();
-  if (!c || !(i >= 0) || i >= c.mensajes.length) return;
+  if (!c || !(i >= 0) || i >= c.mensajes.length || !motorPreparado()) return;
   c.mensajes = c.mensajes.slice(0, i);
   persistir();
   pintarChat();

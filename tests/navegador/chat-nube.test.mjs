@@ -229,6 +229,7 @@ test('sin conexión, el lanzador contesta por la nube y la página enseña su te
 test('adjuntos: solo una foto, un documento con texto, y PDF que ya no están en el equipo', async () => {
   const { pagina } = await enNube();
   try {
+    e.nube.fijar('titulo', { estado: 500, cuerpo: { error: 'sin títulos' } }); // se queda el título local
     // Solo una imagen: «Describe esta imagen.» y el título «Imagen».
     await pagina.setInputFiles('#archivo', { name: 'foto.png', mimeType: 'image/png', buffer: readFileSync(path.join(RAIZ, 'web/iconos/apple-180.png')) });
     await pagina.waitForSelector('#adjuntos .adjunto');
