@@ -54,11 +54,19 @@ std::optional<std::string> leerArchivo() {
   return t->get<std::string>();
 }
 
+// Solo se sustituye un archivo normal propio: un enlace simbólico (o cualquier otra cosa) en su
+// lugar no es nuestro y se rechaza, sin escribir a través de él ni quitarlo.
+bool destinoSustituible(const std::string& ruta) {
+  struct stat st{};
+  if (::lstat(ruta.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 // Se escribe entero en un archivo nuevo (0600) que luego sustituye al anterior: nunca queda
 // un token a medias ni un archivo con permisos más abiertos heredados de antes.
 bool escribirArchivo(const std::string& token) {
   const std::string carpeta = carpetaToken();
-  if (!crearCarpetas(carpeta) || !carpetaFiable(carpeta)) return false;
+  if (!crearCarpetas(carpeta) || !carpetaFiable(carpeta) || !destinoSustituible(rutaArchivoToken())) return false;
   std::string temporal = carpeta + "/.cuenta.json.XXXXXX";
   const int fd = ::mkstemp(temporal.data());
   if (fd < 0) return false;

@@ -4,7 +4,8 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync, statSync, chmodSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync, statSync, chmodSync, rmSync, symlinkSync, lstatSync,
+  readlinkSync, chownSync, readdirSync } from 'node:fs';
 import { arrancarLanzador, carpetaDePrueba, pedir, esperar } from '../comun/lanzador.mjs';
 import { arrancarNubeFalsa } from '../falsos/nube.mjs';
 
@@ -212,5 +213,108 @@ describe('sin HOME', () => {
     assert.equal(statSync(path.dirname(archivo)).mode & 0o777, 0o700);
     await salir(lanzador);
     assert.ok(!existsSync(archivo));
+  });
+});
+
+describe('un token de una instalación anterior, sin Secret Service', () => {
+  let nube, lanzador, archivo;
+  before(async () => {
+    nube = await arrancarNubeFalsa();
+    const carpeta = carpetaDePrueba();
+    archivo = path.join(carpeta.dir, 'home', '.config', 'Brisel', 'cuenta.json');
+    escribirArchivoToken(archivo, 'tok-de-antes');
+    lanzador = await arrancarLanzador({ carpeta, env: { BRISEL_WEB_NUBE: nube.url } });
+  });
+  after(async () => {
+    await lanzador?.parar();
+    await nube?.cerrar();
+  });
+
+  test('va en cada petición reenviada y al desvincular se revoca ese mismo token y se borra el archivo', async () => {
+    assert.equal(await tokenEnviado(lanzador, nube), 'tok-de-antes');
+    await pedir(lanzador.puerto, { metodo: 'POST', ruta: '/nube/chat', cuerpo: '{}' });
+    assert.equal(nube.peticiones.at(-1).cabeceras.authorization, 'Bearer tok-de-antes');
+    await salir(lanzador);
+    const revocar = nube.peticiones.filter((p) => p.nombre === 'dispositivo/revocar');
+    assert.equal(revocar.length, 1);
+    assert.equal(revocar[0].cabeceras.authorization, 'Bearer tok-de-antes');
+    assert.deepEqual(nube.revocados, ['tok-de-antes']);
+    assert.ok(!existsSync(archivo));
+    assert.equal(await tokenEnviado(lanzador, nube), undefined);
+  });
+});
+
+// Lo que ocupa el sitio del archivo o de su carpeta y no es del usuario: ni se lee ni se escribe
+// a través de ello. Guardar falla y la vinculación se queda "pendiente".
+describe('archivo del token en un sitio ajeno', () => {
+  let nube, lanzador, carpeta, archivo;
+  before(async () => {
+    nube = await arrancarNubeFalsa();
+    carpeta = carpetaDePrueba();
+    archivo = path.join(carpeta.dir, 'home', '.config', 'Brisel', 'cuenta.json');
+    lanzador = await arrancarLanzador({ carpeta, env: { BRISEL_WEB_NUBE: nube.url } });
+  });
+  after(async () => {
+    await lanzador?.parar();
+    await nube?.cerrar();
+  });
+
+  // Vincula y confirma; espera al sondeo que recibe el token y devuelve el estado de después.
+  async function vincularYConfirmar() {
+    const r = await pedir(lanzador.puerto, { metodo: 'POST', ruta: '/app/cuenta/vincular', cuerpo: '' });
+    assert.match(r.texto, /^\{"codigo":/);
+    const token = nube.confirmar();
+    const desde = nube.peticiones.length;
+    const { codigo } = nube.codigos.at(-1);
+    await nube.esperarPeticion((p) => p.nombre === 'dispositivo/estado' && p.consulta.get('c') === codigo, { desde });
+    await esperar(300);
+    return { token, estado: (await pedir(lanzador.puerto, { ruta: '/app/cuenta/estado' })).texto };
+  }
+
+  test('un enlace simbólico en el sitio del archivo: no se lee ni se escribe a través de él', async () => {
+    const ajeno = path.join(carpeta.dir, 'ajeno.json');
+    writeFileSync(ajeno, '{"token":"tok-ajeno"}', { mode: 0o600 });
+    mkdirSync(path.dirname(archivo), { recursive: true, mode: 0o700 });
+    const inexistente = path.join(carpeta.dir, 'no-existe.json');
+    for (const destino of [ajeno, inexistente]) {
+      symlinkSync(destino, archivo);
+      try {
+        assert.equal(await tokenEnviado(lanzador, nube), undefined, destino);
+        const { estado } = await vincularYConfirmar();
+        assert.equal(estado, '{"conectada":false,"estado":"pendiente"}\n', destino);
+        assert.ok(lstatSync(archivo).isSymbolicLink(), destino);
+        assert.equal(readlinkSync(archivo), destino);
+        assert.equal(await tokenEnviado(lanzador, nube), undefined, destino);
+      } finally {
+        rmSync(archivo, { force: true });
+      }
+    }
+    assert.equal(readFileSync(ajeno, 'utf8'), '{"token":"tok-ajeno"}');
+    assert.ok(!existsSync(inexistente));
+  });
+
+  test('una carpeta Brisel de otro usuario: no se lee lo que tenga ni se guarda en ella', { skip: process.getuid?.() !== 0 && 'hace falta ser root para dársela a nobody' }, async () => {
+    const dir = path.dirname(archivo);
+    rmSync(dir, { recursive: true, force: true });
+    mkdirSync(dir, { mode: 0o700 });
+    writeFileSync(archivo, '{"token":"tok-de-nobody"}', { mode: 0o600 });
+    const nobody = Number(spawnSync('id', ['-u', 'nobody'], { encoding: 'utf8' }).stdout.trim());
+    chownSync(archivo, nobody, nobody);
+    chownSync(dir, nobody, nobody);
+    try {
+      assert.equal(await tokenEnviado(lanzador, nube), undefined);
+      const { estado } = await vincularYConfirmar();
+      assert.equal(estado, '{"conectada":false,"estado":"pendiente"}\n');
+      assert.equal(readFileSync(archivo, 'utf8'), '{"token":"tok-de-nobody"}');
+      assert.deepEqual(readdirSync(dir), ['cuenta.json']);
+      assert.equal(statSync(dir).uid, nobody);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    // Sin la carpeta ajena, la misma vinculación guarda como siempre.
+    const { token, estado } = await vincularYConfirmar();
+    assert.equal(estado, '{"conectada":true,"estado":"ok"}\n');
+    assert.equal(readFileSync(archivo, 'utf8'), `{"token":"${token}"}`);
+    assert.equal(statSync(dir).mode & 0o777, 0o700);
   });
 });
