@@ -463,7 +463,7 @@ function pintarBienvenida() {
   } else if (listo) {
     pasos += htmlPaso('hecho', '✓', 'Tu navegador es compatible', '<p>Brisel funcionará con la tarjeta gráfica de este equipo.</p>');
   } else {
-    pasos += htmlPaso('activo aviso', '!', 'El modo Privado no funciona en este navegador', htmlSinPrivado());
+    pasos += htmlPaso('activo alerta', '!', 'El modo Privado no funciona en este navegador', htmlSinPrivado());
   }
   if (!navegador || listo) {
     const s = sugerido();

@@ -5,8 +5,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import net from 'node:net';
 import path from 'node:path';
 import { esperar } from '../comun/lanzador.mjs';
+import { PUERTO_MOTOR } from '../falsos/motor.mjs';
 import { escenario, abrirChat, pantalla, hastaQue, apuntarProgreso, ponerOllamaEnPath } from './comun-chat.mjs';
 
 // Los «ollama serve» que arranca el lanzador le sobreviven: cada prueba acaba con los suyos
@@ -23,10 +25,21 @@ function vivo(pid) {
     return false;
   }
 }
+// Libre cuando se puede escuchar en él.
+function puertoLibre(puerto) {
+  return new Promise((r) => {
+    const srv = net.createServer();
+    srv.once('error', () => r(false));
+    srv.listen(puerto, '127.0.0.1', () => srv.close(() => r(true)));
+  });
+}
 async function acabarConOllama(registro) {
-  const pids = pidsDe(registro);
-  for (const pid of pids) try { process.kill(pid, 'SIGKILL'); } catch { /* ya no está */ }
-  await hastaQue(() => pids.every((pid) => !vivo(pid)), { ms: 10000, que: 'el fin del «ollama» falso' });
+  // Se relee el registro en cada vuelta: un arranque tardío se apunta después.
+  await hastaQue(async () => {
+    const pids = pidsDe(registro);
+    for (const pid of pids) try { process.kill(pid, 'SIGKILL'); } catch { /* ya no está */ }
+    return pids.every((pid) => !vivo(pid)) && (await puertoLibre(PUERTO_MOTOR));
+  }, { ms: 10000, cada: 200, que: 'el fin del «ollama» falso' });
 }
 
 const textos = (pagina, sel) => pagina.$$eval(sel, (l) => l.map((x) => x.textContent.trim()));
