@@ -104,6 +104,8 @@ describe('con la nube en marcha', () => {
       ['/nube/memoria?x=1', '/nube/memoria'],
     ];
     for (const [ruta, llega] of aceptados) {
+      // La nube falsa rechaza cuerpos que no son los suyos; aquí cuenta solo qué se reenvía.
+      nube.responder(llega.slice('/nube/'.length), { cuerpo: { ok: true } });
       const r = await pedirNube({ metodo: 'POST', ruta, cuerpo: '{"a":1}' });
       assert.equal(r.estado, 200, ruta);
       const p = nube.peticiones.at(-1);

@@ -1,63 +1,46 @@
-// Brisel Nube falsa: HTTP sin cifrar en 127.0.0.1, para las pruebas y para enseñar la aplicación
-// sin la nube de verdad. Apunta cada petición que recibe y contesta con JSON verosímil a los
-// nombres que reenvía el lanzador y a las llamadas de vinculación del equipo.
+// Brisel Nube falsa: HTTP en 127.0.0.1, para las pruebas y para enseñar la aplicación sin la nube
+// de verdad. Apunta cada petición que recibe y contesta a todos los nombres que piden las páginas
+// (los que reenvía el lanzador y los de la versión web) con los campos de los que viven, y a las
+// llamadas de vinculación del equipo. Qué contesta cada nombre está en nube-datos.mjs.
 //
 // Desde una prueba:
 //   const nube = await arrancarNubeFalsa();            // puerto libre
 //   lanzador con env { BRISEL_WEB_NUBE: nube.url }
 //   nube.responder('info', { estado: 403, cuerpo: { error: 'no' } });  // solo la próxima vez
-//   nube.fijar('chat', { trozos: [...], pausa: 50 });                    // hasta nuevo aviso
+//   nube.fijar('chat', { lineas: [{ texto: 'hola' }], pausa: 50 });   // hasta nuevo aviso
+//   nube.datos.info.aviso = 'Mantenimiento';            // los datos de los que contesta
+//   nube.manejadores.set('listas', (p, c) => ({ cuerpo: { listas: [] } }));
 //   await nube.esperarPeticion((p) => p.nombre === 'info');
-//   nube.confirmar();  // el usuario aceptó el último código
+//   nube.cuerpos('votar');  // los cuerpos JSON recibidos para ese nombre
+//   nube.confirmar();  // el usuario aceptó el último código; ese token abre sesión
+//   nube.entrar();     // sesión abierta para todas las peticiones, con o sin token
 //   await nube.cerrar();
 //
+// Opciones: puerto, anfitrion, exigirCuenta (sin sesión, los nombres que necesitan cuenta
+// contestan 401 con el código "cuenta"; por omisión contestan como la cuenta de prueba) y tls
+// ({ key, cert }: el mismo puerto atiende https y http; `url` es la https y `urlPlana` la http).
+//
 // A mano: `node tests/falsos/nube.mjs [puerto]`, y se gobierna con POST /__control y un cuerpo
-// JSON {"accion": "responder"|"fijar"|"olvidar"|"confirmar"|"caducar"|"vaciar", ...};
-// GET /__control devuelve lo apuntado.
+// JSON {"accion": "responder"|"fijar"|"olvidar"|"confirmar"|"caducar"|"vaciar"|"entrar"|"salir"|
+// "pagar"|"datos", ...}; GET /__control devuelve lo apuntado.
 //
 // Una respuesta preparada admite: estado, tipo (Content-Type; null para no mandar ninguno),
 // cuerpo (texto, Buffer u objeto que se manda como JSON), cabeceras, trozos + pausa (cuerpo a
-// trozos), sinFin (trozos sin parar hasta que el otro cierre), gzip, retraso (ms antes de
-// contestar), hasta (una promesa: se contesta cuando se cumpla), colgar (no contestar nunca) y
-// redirigir (una ubicación, con estado 302 si no se da otro).
+// trozos), lineas (objetos que salen como líneas JSON a trozos, application/x-ndjson), sinFin
+// (trozos sin parar hasta que el otro cierre), gzip, retraso (ms antes de contestar), hasta (una
+// promesa: se contesta cuando se cumpla), colgar (no contestar nunca) y redirigir (una ubicación,
+// con estado 302 si no se da otro).
 import http from 'node:http';
+import https from 'node:https';
+import net from 'node:net';
 import { gzipSync } from 'node:zlib';
 import { randomBytes } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
+import { NOMBRES, MANEJADORES, PAGINAS, datosIniciales, aplicarPago } from './nube-datos.mjs';
 
-const NOMBRES = ['info', 'chat', 'votar', 'suscribir', 'portal', 'titulo', 'perfil', 'regalos', 'canjear', 'rol',
-  'comprar', 'preferencias', 'facturas', 'historial', 'dev', 'cuenta/borrar', 'compartir', 'memoria'];
+export { NOMBRES, MODELOS, PLANES, INFO_EXTRA, LINEAS, FUENTES } from './nube-datos.mjs';
 
-const MODELOS = [
-  { id: 'brisel-estandar', nombre: 'Estándar', det: 'Rápido y equilibrado', imagenes: true },
-  { id: 'brisel-avanzado', nombre: 'Avanzado', det: 'Piensa antes de contestar' },
-];
-
-// Contestaciones por omisión de los nombres reenviados.
-function respuestaPorOmision(nombre, peticion) {
-  switch (nombre) {
-    case 'info': {
-      const idioma = peticion.consulta.get('idioma') || 'es';
-      return { cuerpo: { disponible: true, idioma, modelos: MODELOS, busqueda: true, cuentas: true, restantes: 10,
-        sinCuenta: 10, planes: [{ id: 'gratis', nombre: 'Gratis', modelos: ['brisel-estandar'] }],
-        privacidad: { guarda: true, dias: 30 }, rol: true } };
-    }
-    case 'chat': {
-      const lineas = [{ estado: 'Pensando…' }, { texto: 'Hola, ' }, { texto: 'soy Brisel Nube (de pruebas).' },
-        { id: 'r-' + randomBytes(4).toString('hex'), velocidad: 42 }];
-      return { tipo: 'application/x-ndjson', trozos: lineas.map((l) => JSON.stringify(l) + '\n'), pausa: 20 };
-    }
-    case 'titulo': return { cuerpo: { titulo: 'Conversación de prueba' } };
-    case 'historial': return { cuerpo: { convs: [], ok: true } };
-    case 'facturas': return { cuerpo: { facturas: [] } };
-    case 'perfil': case 'preferencias': case 'memoria': return { cuerpo: { ok: true, datos: {} } };
-    case 'portal': case 'suscribir': case 'comprar': return { cuerpo: { url: 'https://pagos.ejemplo.invalid/prueba' } };
-    case 'compartir': return { cuerpo: { id: 'c1', url: 'https://nube.ejemplo.invalid/c/c1' } };
-    default: return { cuerpo: { ok: true } };
-  }
-}
-
-export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } = {}) {
+export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', tls = null, exigirCuenta = false } = {}) {
   const peticiones = [];
   const esperas = [];            // { pred, resolver }
   const proximas = new Map();    // nombre -> [respuesta, ...] (se gastan)
@@ -66,7 +49,31 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } 
   const codigos = [];            // vinculaciones iniciadas: { codigo, secreto, url, estado, token, equipo }
   const revocados = [];          // tokens revocados
   const sockets = new Set();
+  const tokens = new Set();      // tokens de equipo entregados y no revocados: abren sesión
+  const manejadores = new Map(Object.entries(MANEJADORES));
+  let datos = null;              // se preparan al conocer el puerto (fotos y pagos llevan la dirección)
+  let dentro = false;            // nube.entrar(): sesión abierta aunque no venga token
   let url = '';
+
+  // La cuenta con sesión en esta petición, o null.
+  const sesion = (p) => {
+    const token = /^Bearer (.+)$/.exec(p.cabeceras.authorization || '')?.[1];
+    return (dentro || (token && tokens.has(token))) ? datos.usuario : null;
+  };
+  const contexto = (p) => ({
+    datos,
+    url,
+    usuario: () => sesion(p),
+    cuenta: () => sesion(p) || (exigirCuenta ? null : datos.usuario),
+    // Un pago pendiente; su página (o nube.pagar) lo completa. Devuelve la dirección del pago.
+    pago: (pago) => {
+      const id = 'p' + randomBytes(5).toString('hex');
+      datos.pagos.set(id, { id, ...pago, hecho: false });
+      return `${url}/pago/${id}`;
+    },
+    pagar: (id) => api.pagar(id),
+    borrarCuenta: () => { datos.usuario = null; tokens.clear(); dentro = false; },
+  });
 
   const apuntar = (p) => {
     peticiones.push(p);
@@ -109,6 +116,7 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } 
     if (accion === 'revocar' && p.metodo === 'POST') {
       const token = /^Bearer (.+)$/.exec(p.cabeceras.authorization || '')?.[1];
       if (!token) return { estado: 401, cuerpo: { error: 'Falta el token' } };
+      tokens.delete(token);
       return { estado: 204 };
     }
     return { estado: 405, cuerpo: { error: 'Método no permitido' } };
@@ -116,6 +124,7 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } 
 
   function enviar(req, res, p, r) {
     if (r.colgar) return;  // ni cabeceras: el socket queda abierto hasta que el otro se canse
+    if (r.lineas) r = { tipo: 'application/x-ndjson', ...r, trozos: r.lineas.map((l) => JSON.stringify(l) + '\n') };
     const cabeceras = { ...(r.cabeceras || {}) };
     let estado = r.estado ?? 200;
     if (r.redirigir) { estado = r.estado ?? 302; cabeceras.Location = r.redirigir; }
@@ -153,7 +162,8 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } 
   function control(req, res, p) {
     if (req.method === 'GET') {
       res.writeHead(200, { 'Content-Type': 'application/json' });
-      return res.end(JSON.stringify({ peticiones: peticiones.map(resumen), codigos, revocados, cortes }));
+      return res.end(JSON.stringify({ peticiones: peticiones.map(resumen), codigos, revocados, cortes,
+        usuario: datos.usuario, dentro, pagos: [...datos.pagos.values()] }));
     }
     let orden = {};
     try { orden = JSON.parse(p.cuerpo.toString('utf8')); } catch { /* orden vacía */ }
@@ -164,12 +174,16 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } 
     else if (accion === 'confirmar') api.confirmar(orden.codigo, orden.token);
     else if (accion === 'caducar') api.caducar(orden.codigo);
     else if (accion === 'vaciar') peticiones.length = 0;
+    else if (accion === 'entrar') api.entrar(orden.usuario);
+    else if (accion === 'salir') api.salir();
+    else if (accion === 'pagar') api.pagar(orden.id);
+    else if (accion === 'datos') api.cambiarDatos(orden.cambios || {});
     else { res.writeHead(400, { 'Content-Type': 'application/json' }); return res.end('{"error":"acción desconocida"}'); }
     res.writeHead(204);
     res.end();
   }
 
-  const servidor = http.createServer((req, res) => {
+  const atender = (req, res) => {
     const partes = [];
     req.on('data', (d) => partes.push(d));
     req.on('end', async () => {
@@ -187,35 +201,70 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } 
         cabecerasCrudas,
         cuerpo: Buffer.concat(partes),
         nombre: u.pathname.startsWith('/nube/') ? u.pathname.slice(6) : u.pathname,
+        segura: !!req.socket.encrypted,
         absoluta,
         anfitrionPedido: absoluta ? u.host : req.headers.host,
         hora: Date.now(),
       };
       if (p.ruta === '/__control') return control(req, res, p);
+      // El cuerpo ya leído como JSON para los manejadores ({} si no lo es).
+      try { p.json = JSON.parse(p.cuerpo.toString('utf8')); } catch { p.json = {}; }
+      if (!p.json || typeof p.json !== 'object' || Array.isArray(p.json)) p.json = {};
       apuntar(p);
       // Un token revocado se apunta aunque la prueba haya preparado otra respuesta.
       const revocado = /^Bearer (.+)$/.exec(p.cabeceras.authorization || '')?.[1];
       if (p.nombre === 'dispositivo/revocar' && p.metodo === 'POST' && revocado) revocados.push(revocado);
       let r = elegir(p.nombre);
       if (!r) {
-        if (p.nombre.startsWith('dispositivo/')) r = dispositivo(p.nombre.slice(12), p);
-        else if (NOMBRES.includes(p.nombre)) r = respuestaPorOmision(p.nombre, p);
-        else r = { estado: 404, tipo: 'text/plain; charset=utf-8', cuerpo: '404 page not found\n' };
+        const base = p.nombre.startsWith('compartido/') ? 'compartido' : p.nombre;
+        const raiz = p.ruta.split('/')[1];
+        const pagina = Object.hasOwn(PAGINAS, raiz) ? PAGINAS[raiz] : null;
+        try {
+          if (p.nombre.startsWith('dispositivo/')) r = dispositivo(p.nombre.slice(12), p);
+          else if (p.ruta.startsWith('/nube/') && manejadores.has(base)) r = manejadores.get(base)(p, contexto(p));
+          else if (pagina) r = pagina(p, contexto(p));
+          else r = { estado: 404, tipo: 'text/plain; charset=utf-8', cuerpo: '404 page not found\n' };
+        } catch (err) {
+          // Un manejador roto no tumba la nube: la prueba ve un 500 con el motivo.
+          r = { estado: 500, cuerpo: { error: `nube falsa: ${err.message}` } };
+        }
       }
       if (r.retraso) await new Promise((ok) => setTimeout(ok, r.retraso));
       if (r.hasta) await r.hasta;
       p.contestada = Date.now();
       enviar(req, res, p, r);
     });
-  });
+  };
+  // Con TLS, un solo puerto para https y http: el primer byte dice si empieza un saludo TLS.
+  // Así una redirección puede cambiar solo el esquema, sin cambiar anfitrión ni puerto.
+  const plano = http.createServer(atender);
+  const seguro = tls ? https.createServer(tls, atender) : null;
+  const servidor = tls
+    ? net.createServer((s) => {
+      s.once('data', (b) => {
+        s.pause();
+        s.unshift(b);
+        (b[0] === 0x16 ? seguro : plano).emit('connection', s);
+        process.nextTick(() => s.resume());
+      });
+      s.on('error', () => {});
+    })
+    : plano;
   servidor.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
   await new Promise((ok, mal) => { servidor.once('error', mal); servidor.listen(puerto, anfitrion, ok); });
   const puertoReal = servidor.address().port;
-  url = `http://${anfitrion}:${puertoReal}`;
+  url = `${tls ? 'https' : 'http'}://${anfitrion}:${puertoReal}`;
+  datos = datosIniciales(url);
 
   const api = {
     url,
+    urlPlana: `http://${anfitrion}:${puertoReal}`,
     puerto: puertoReal,
+    get datos() { return datos; },
+    manejadores,
+    tokens,
+    // Los cuerpos JSON recibidos para `nombre`, en orden.
+    cuerpos: (nombre) => peticiones.filter((p) => p.nombre === nombre).map((p) => p.json),
     peticiones,
     cortes,
     codigos,
@@ -235,12 +284,37 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1' } 
       if (!c) throw new Error('no hay ningún código que confirmar');
       c.estado = 'ok';
       c.token = token;
+      tokens.add(token);
       return token;
     },
     caducar(codigo) {
       const c = codigo ? codigos.find((x) => x.codigo === codigo) : codigos.at(-1);
       if (!c) throw new Error('no hay ningún código que caducar');
       c.estado = 'caducado';
+    },
+    // Sesión abierta en todas las peticiones (con `cambios` sobre la cuenta de prueba); salir la cierra.
+    entrar(cambios = {}) {
+      if (!datos.usuario) datos.usuario = datosIniciales(url).usuario;
+      Object.assign(datos.usuario, cambios);
+      dentro = true;
+    },
+    salir() { dentro = false; tokens.clear(); },
+    // Completa un pago pendiente (el último si no se dice cuál), como si el usuario pagara.
+    pagar(id) {
+      const pago = id ? datos.pagos.get(id) : [...datos.pagos.values()].findLast((x) => !x.hecho);
+      if (!pago || pago.hecho) return false;
+      pago.hecho = true;
+      aplicarPago(datos, pago);
+      return true;
+    },
+    // Cambios en los datos: un objeto se mezcla con el que hay, lo demás lo sustituye.
+    cambiarDatos(cambios) {
+      for (const [k, v] of Object.entries(cambios)) {
+        const actual = datos[k];
+        if (v && typeof v === 'object' && !Array.isArray(v) && actual && typeof actual === 'object' && !(actual instanceof Map))
+          Object.assign(actual, v);
+        else datos[k] = v;
+      }
     },
     async cerrar() {
       for (const s of sockets) s.destroy();
