@@ -33,7 +33,8 @@ export function carpetaDePrueba() {
 }
 
 // Arranca build/brisel. Devuelve el proceso, su salida y, si imprimió el cartel, su puerto.
-export async function arrancarLanzador({ args = ['--sin-navegador'], env = {}, carpeta = carpetaDePrueba(), esperarCartel = true } = {}) {
+// `envoltorio`: programa y argumentos delante del lanzador (que debe acabar con exec del lanzador).
+export async function arrancarLanzador({ args = ['--sin-navegador'], env = {}, carpeta = carpetaDePrueba(), esperarCartel = true, envoltorio = [] } = {}) {
   const entorno = {
     PATH: `${carpeta.bin}:/usr/local/bin:/usr/bin:/bin`,
     HOME: path.join(carpeta.dir, 'home'),
@@ -43,7 +44,8 @@ export async function arrancarLanzador({ args = ['--sin-navegador'], env = {}, c
     ...Object.fromEntries(Object.entries(process.env).filter(([k]) => /^(A|UB|T|L)SAN_OPTIONS$/.test(k))),
     ...env,
   };
-  const proc = spawn(BINARIO, args, { env: entorno, stdio: ['ignore', 'pipe', 'pipe'] });
+  const [programa, ...delante] = envoltorio.length ? [...envoltorio, BINARIO] : [BINARIO];
+  const proc = spawn(programa, [...delante, ...args], { env: entorno, stdio: ['ignore', 'pipe', 'pipe'] });
   const l = { proc, carpeta, salida: '', errores: '', puerto: null, url: null, codigo: undefined };
   proc.stdout.on('data', (d) => (l.salida += d));
   proc.stderr.on('data', (d) => (l.errores += d));
