@@ -142,8 +142,26 @@ function pagoHecho(p, c) {
   return { tipo: 'text/html; charset=utf-8', cuerpo: '<!doctype html><title>Pago</title><p>Pago completado. Ya puedes volver a Brisel.</p>' };
 }
 
-// Páginas de la nube que no están bajo "/nube/": el pago, el portal, las fotos.
+// La página de confirmación que el lanzador abre al vincular: enseña el código y su botón
+// "Conectar" lo confirma, como haría el usuario en la nube de verdad.
+function paginaVincular(p, c) {
+  const codigo = p.metodo === 'POST' ? new URLSearchParams(p.cuerpo.toString('utf8')).get('c') : p.consulta.get('c');
+  const pendiente = c.codigos.find((x) => x.codigo === codigo && x.estado === 'pendiente');
+  const html = (cuerpo, estado = 200) => ({ estado, tipo: 'text/html; charset=utf-8',
+    cuerpo: `<!doctype html><meta charset="utf-8"><title>Conectar Brisel</title>${cuerpo}` });
+  // Los códigos son de la propia nube: letras, cifras y guiones; lo demás no se pinta.
+  if (!pendiente || !/^[A-Z0-9-]{1,20}$/.test(codigo)) return html('<p>Este código no existe o ya se ha usado.</p>', 404);
+  if (p.metodo === 'POST') {
+    c.confirmar(codigo);
+    return html('<p>Listo: la app de escritorio ya está conectada a tu cuenta. Puedes cerrar esta pestaña.</p>');
+  }
+  return html(`<p>¿Conectar la app de escritorio con tu cuenta? Comprueba que ves el código <b>${codigo}</b>.</p>`
+    + `<form method="post" action="/vincular"><input type="hidden" name="c" value="${codigo}"><button>Conectar</button></form>`);
+}
+
+// Páginas de la nube que no están bajo "/nube/": el pago, el portal, las fotos, la confirmación.
 export const PAGINAS = {
+  vincular: paginaVincular,
   pago: pagoHecho,
   portal: () => ({ tipo: 'text/html; charset=utf-8', cuerpo: '<!doctype html><title>Portal</title><p>Tu suscripción.</p>' }),
   fotos: (p) => ({ tipo: 'image/svg+xml', cuerpo: '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2">'

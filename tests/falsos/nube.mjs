@@ -72,6 +72,8 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', t
       return `${url}/pago/${id}`;
     },
     pagar: (id) => api.pagar(id),
+    confirmar: (codigo) => api.confirmar(codigo),
+    codigos,
     borrarCuenta: () => { datos.usuario = null; tokens.clear(); dentro = false; },
   });
 

@@ -108,6 +108,21 @@ describe('nube falsa', () => {
     assert.equal((await llamar(nube, 'info', { token })).json.usuario, undefined);
   });
 
+  test('la página de confirmación enseña el código y su botón confirma la vinculación', async () => {
+    const i = (await llamar(nube, 'dispositivo/iniciar', { cuerpo: { equipo: 'sobremesa' } })).json;
+    const pagina = await fetch(i.url);
+    assert.match(pagina.headers.get('content-type'), /^text\/html/);
+    assert.ok((await pagina.text()).includes(`<b>${i.codigo}</b>`));
+    const consulta = `?c=${encodeURIComponent(i.codigo)}&s=${encodeURIComponent(i.secreto)}`;
+    assert.equal((await llamar(nube, 'dispositivo/estado', { consulta })).json.estado, 'pendiente');
+    const hecho = await fetch(new URL('/vincular', i.url), { method: 'POST', body: new URLSearchParams({ c: i.codigo }) });
+    assert.equal(hecho.status, 200);
+    const e = (await llamar(nube, 'dispositivo/estado', { consulta })).json;
+    assert.equal(e.estado, 'ok');
+    assert.ok((await llamar(nube, 'info', { token: e.token })).json.usuario);
+    assert.equal((await fetch(`${nube.url}/vincular?c=%3Cscript%3E`)).status, 404);
+  });
+
   test('chat: líneas JSON con texto, estado e id; con búsqueda, fuentes y cita; con un modelo que razona, razon', async () => {
     const normal = await llamar(nube, 'chat', { cuerpo: { modelo: 'brisel-estandar', mensajes: [{ role: 'user', content: 'hola' }], buscar: false } });
     assert.equal(normal.tipo, 'application/x-ndjson');
