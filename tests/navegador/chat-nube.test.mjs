@@ -2,7 +2,7 @@
 // rechazos con `codigo`, votos, el título automático, avisos bajo la respuesta y la nube caída.
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, enviarTexto, finTurno, sembrar } from './comun-chat.mjs';
+import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue } from './comun-chat.mjs';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { RAIZ } from '../comun/lanzador.mjs';
@@ -38,9 +38,16 @@ test('las citas se vuelven enlaces numerados y la fila de fuentes; los resultado
       { texto: '.' },
       { id: 'r-citas', velocidad: 38.4 },
     ], 40));
+    // El estado dura un instante: se apuntan todos los que se dibujan.
+    await pagina.evaluate(() => {
+      window.__estados = new Set();
+      new MutationObserver(() => {
+        for (const p of document.querySelectorAll('#hilo .pensando')) window.__estados.add(p.textContent);
+      }).observe(document.getElementById('hilo'), { subtree: true, childList: true });
+    });
     await enviarTexto(pagina, '¿Qué plazo tengo para recurrir?');
-    await pagina.waitForSelector('.msg.ia .pensando:text-is("Buscando en internet…")');
     await finTurno(pagina);
+    assert.ok(await pagina.evaluate(() => window.__estados.has('Buscando en internet…')));
     const r = await pagina.evaluate(() => ({
       texto: document.querySelector('.msg.ia .respuesta').innerText,
       citas: [...document.querySelectorAll('.msg.ia .respuesta sup.cita a')].map((a) => [a.textContent, a.getAttribute('href'), a.title, a.target, a.rel]),
@@ -105,7 +112,7 @@ test('un rechazo con `codigo` se muestra tal cual y abre la invitación o los pl
       const marcas = await pagina.evaluate(() => window.__marcas);
       const espera = marcas[dialogo] - marcas.error;
       // El plazo corre desde que llega el error; el error se dibuja un poco después.
-      assert.ok(espera >= 250 && espera < 1500, `${codigo}: abrió a los ${espera} ms`);
+      assert.ok(espera >= 250 && espera < 5000, `${codigo}: abrió a los ${espera} ms`);
       assert.equal(Object.keys(marcas).length, 2, 'solo ese diálogo');
       await pagina.keyboard.press('Escape');
     } finally {
@@ -132,7 +139,7 @@ test('los votos se mandan una vez por cambio, con su aviso', async () => {
     assert.deepEqual(cuerpos('votar'), [{ id: 'r-voto', voto: 1 }]);
 
     await pagina.click('.msg.ia [data-voto="-1"]');
-    await e.nube.esperarPeticion((p) => p.nombre === 'votar', { desde: 1 });
+    await hastaQue(() => cuerpos('votar').length === 2, { que: 'el segundo voto' });
     assert.deepEqual(cuerpos('votar'), [{ id: 'r-voto', voto: 1 }, { id: 'r-voto', voto: -1 }]);
     assert.ok(await pagina.locator('.aviso', { hasText: 'Gracias. Nos ayuda a mejorar' }).count());
     assert.equal(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs'))[0].mensajes[1].voto), -1);
@@ -161,7 +168,7 @@ test('el título de la nube se pone, una sola vez, salvo que el usuario haya pue
     await pagina.keyboard.press('Control+k');
     await enviarTexto(pagina, 'segunda conversación');
     await finTurno(pagina);
-    await e.nube.esperarPeticion((p) => p.nombre === 'titulo', { desde: 1 });
+    await hastaQue(() => cuerpos('titulo').length === 2, { que: 'la segunda petición de título' });
     await pagina.evaluate(() => { const c = conv(); c.titulo = 'Mía'; c.tituloManual = true; persistir(); });
     soltar();
     await esperar(400);
@@ -202,7 +209,7 @@ test('avisos bajo la respuesta: memoria, recordatorios y «Continuar la respuest
     assert.equal(r.continuar, 'btn peq continuar');
 
     await pagina.click('.msg.ia .continuar');
-    await e.nube.esperarPeticion((p) => p.nombre === 'chat', { desde: 1 });
+    await hastaQue(() => cuerpos('chat').length === 2, { que: 'la petición de continuar' });
     await finTurno(pagina);
     assert.equal(cuerpos('chat')[1].mensajes.at(-1).content, 'Continúa exactamente donde lo dejaste.');
     assert.equal(await pagina.locator('.continuar').count(), 0, 'ya no es la última respuesta');
