@@ -13,7 +13,8 @@ const IDS = [
   'bannerTxt', 'cerrarBanner', 'chat', 'tituloImpresion', 'hilo', 'irAbajo', 'caja', 'adjuntos', 'entrada',
   'btnAdjuntar', 'archivo', 'btnAsistente', 'btnBuscar', 'btnDictar', 'enviar', 'icoEnviar', 'nota', 'atajos', 'velo',
 ];
-const OCULTOS = ['enlaceRol', 'enlaceDev', 'enlaceTelegram', 'enlaceApp', 'btnInstalar', 'btnSalir', 'modos',
+// En el escritorio el botón de salir y el enlace al juego se ven; sin nube alcanzable, los modos no.
+const OCULTOS = ['enlaceDev', 'enlaceTelegram', 'enlaceApp', 'btnInstalar', 'modos',
   'btnCompartir', 'banner', 'irAbajo', 'btnBuscar', 'btnDictar', 'velo'];
 const DIALOGOS = ['dlgModelos', 'dlgCrearCuenta', 'dlgPlanes', 'dlgMiCuenta', 'dlgListas', 'dlgRecordatorios',
   'dlgComprar', 'dlgCodigo', 'dlgInvitar', 'dlgFacturas', 'dlgAnuncio', 'dlgVincular', 'dlgAsistente', 'dlgModos',
@@ -49,6 +50,8 @@ async function abrir({ antes } = {}) {
   });
   if (antes) await antes(pagina);
   await pagina.goto(lanzador.url + '/');
+  // El arranque de la página termina cuando sabe si el motor está; hasta entonces aún guarda ajustes.
+  await pagina.waitForFunction(() => typeof motorListo !== 'undefined' && motorListo !== null);
   return { pagina, errores, consola };
 }
 
@@ -90,6 +93,7 @@ test('la página carga con todos los elementos y diálogos, y sin errores', asyn
         enviar: document.getElementById('enviar').disabled,
         modos: [...document.querySelectorAll('#modos [data-modo]')].map((b) => b.dataset.modo),
         salir: document.getElementById('btnSalir').title,
+        deEscritorio: ['btnSalir', 'enlaceRol'].filter((id) => getComputedStyle(document.getElementById(id)).display !== 'none'),
         enlacesLat: ['enlaceRol', 'enlaceDev', 'enlaceApp'].map((id) => document.getElementById(id).getAttribute('href')),
         telegram: document.getElementById('enlaceTelegram').target,
         hiloEnChat: document.getElementById('hilo').parentElement.id + '/' + document.getElementById('tituloImpresion').parentElement.id,
@@ -100,6 +104,7 @@ test('la página carga con todos los elementos y diálogos, y sin errores', asyn
     assert.deepEqual(datos.repetidos, []);
     assert.deepEqual(datos.dialogos, []);
     assert.deepEqual(datos.visibles, []);
+    assert.deepEqual(datos.deEscritorio, ['btnSalir', 'enlaceRol']);
     assert.deepEqual(datos.cabeza, ['marca.css?v=__VERSION__', 'banner.js?v=__VERSION__', 'i18n.js?v=__VERSION__', 'style']);
     assert.deepEqual(datos.scripts, ['banner.js?v=__VERSION__', 'i18n.js?v=__VERSION__', 'en línea']);
     assert.equal(datos.estilos, 1);
@@ -115,8 +120,11 @@ test('la página carga con todos los elementos y diálogos, y sin errores', asyn
     assert.deepEqual(datos.enlacesLat, ['rol.html', 'desarrolladores.html', '/#descargar']);
     assert.equal(datos.telegram, '_blank');
     assert.equal(datos.hiloEnChat, 'chat/chat');
+    // El título inicial lo sustituye el arranque: en el escritorio, el nombre del programa.
+    const html = await (await pagina.request.get(lanzador.url + '/')).text();
+    assert.match(html, /<title>Brisel IA · Chat de inteligencia artificial gratis<\/title>/);
+    assert.equal(datos.titulo, 'Brisel');
     if (datos.idioma === 'es') {
-      assert.equal(datos.titulo, 'Brisel IA · Chat de inteligencia artificial gratis');
       assert.equal(datos.entrada[1], 'Escribe a Brisel…');
       assert.equal(datos.salir, 'Cerrar Brisel');
     }
@@ -154,7 +162,11 @@ test('disposición: cajón en estrecho, estados preparando y vacío, impresión 
         atajosY: caja('#atajos').top, cajaY: caja('#caja').top,
       };
     });
-    await pagina.evaluate(() => document.getElementById('modos').classList.remove('oculto'));
+    // Se parte de la disposición de una conversación abierta, sin la pantalla de inicio.
+    await pagina.evaluate(() => {
+      document.getElementById('modos').classList.remove('oculto');
+      document.querySelector('main').classList.remove('vacio', 'preparando');
+    });
     let m = await medir();
     assert.deepEqual([m.lateral, m.posicion, m.menu, m.etq, m.compositor, m.atajos], [288, 'static', false, true, true, false]);
 
