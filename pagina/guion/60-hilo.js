@@ -191,7 +191,7 @@ function htmlRecordatorios(lista) {
   }).join('');
 }
 
-function htmlAcciones(m, texto) {
+function htmlAcciones(m) {
   let h = '<div class="acciones">' +
     '<button type="button" class="accion" data-accion="copiar">' + ICO_HILO.copiar + '<span>Copiar</span></button>' +
     '<button type="button" class="accion" data-accion="otra">' + ICO_HILO.otra + '<span>Otra respuesta</span></button>';
@@ -243,7 +243,7 @@ function rellenar(nodo, m, i, vivo) {
     if (m.aviso) h += '<div class="avisoMsg">' + esc(m.aviso) + '</div>';
     if (m.memoria) h += htmlMemoria(m.memoria);
     h += htmlRecordatorios(m.recordatorios);
-    h += htmlAcciones(m, texto);
+    h += htmlAcciones(m);
     const c = conv();
     if (m.aviso && String(m.aviso).includes('cortado') && c && c.mensajes[c.mensajes.length - 1] === m) {
       h += '<button type="button" class="btn peq continuar">Continuar la respuesta</button>';
@@ -253,7 +253,6 @@ function rellenar(nodo, m, i, vivo) {
   if (vivo && texto && !m.error) marcarCursor(caja.querySelector('.respuesta'));
   if (!nodo._conectado) {
     nodo._conectado = true;
-    nodo._m = m;
     caja.addEventListener('click', (e) => accionMensaje(e, nodo));
   }
   nodo._m = m;
