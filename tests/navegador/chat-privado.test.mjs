@@ -306,7 +306,7 @@ test('errores del motor en español: modelo que falta y motor apagado', async ()
   }
 });
 
-test('el motor se para a media respuesta: se dice que se perdió la conexión', { todo: 'el lanzador cierra bien el cuerpo troceado aunque el motor se corte' }, async () => {
+test('el motor se para a media respuesta: se dice que se perdió la conexión', async () => {
   const { pagina } = await abrirChat(e, { antes: sembrar() });
   let parado = false;
   try {
