@@ -54,12 +54,12 @@ std::optional<std::string> leerArchivo() {
   return t->get<std::string>();
 }
 
-// Solo se sustituye un archivo normal propio: un enlace simbólico (o cualquier otra cosa) en su
-// lugar no es nuestro y se rechaza, sin escribir a través de él ni quitarlo.
+// Solo se sustituye un archivo normal: un enlace simbólico (o cualquier otra cosa) en su lugar
+// se rechaza, sin escribir a través de él ni quitarlo.
 bool destinoSustituible(const std::string& ruta) {
   struct stat st{};
   if (::lstat(ruta.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+  return S_ISREG(st.st_mode);
 }
 
 // Se escribe entero en un archivo nuevo (0600) que luego sustituye al anterior: nunca queda
