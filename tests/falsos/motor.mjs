@@ -15,7 +15,9 @@
 //                           sinRespuesta (cierra la conexión sin contestar) }
 //   motor.continuar()       suelta la siguiente línea de una respuesta pasoAPaso
 //   motor.esperarPeticion(ruta | filtro)  la primera petición que encaje, ya llegada o por llegar
-//   motor.modelos           la lista de /api/tags ({ name, size, razona }); se puede cambiar
+//   motor.modelos           la lista de /api/tags ({ name, size, razona, imagenes }); se puede
+//                           cambiar. Un modelo con imagenes: false rechaza un chat con imágenes
+//                           como el motor de verdad; sin el campo, las acepta.
 //   await motor.cerrar()
 // Desde otro proceso o el navegador: GET /__control da { peticiones, modelos, guiones };
 // POST /__control con { accion: "responder", guion } | { accion: "continuar" } |
@@ -202,6 +204,8 @@ export async function arrancarMotorFalso(opciones = {}) {
     // /api/chat
     if (b.think && !m.razona) return json(res, 400, { error: `"${m.name}" does not support thinking` });
     const mensajes = Array.isArray(b.messages) ? b.messages : [];
+    const conImagenes = mensajes.some((x) => Array.isArray(x?.images) && x.images.length);
+    if (conImagenes && m.imagenes === false) return json(res, 400, { error: `"${m.name}" does not support images` });
     const ultimo = [...mensajes].reverse().find((x) => x?.role === 'user')?.content ?? '';
     const texto = typeof respuesta === 'function' ? respuesta(b) : respuesta ?? `Hola, soy ${m.name}. Me has escrito: «${ultimo}».`;
     const razon = b.think ? `El usuario ha escrito «${ultimo}». Contesto con brevedad.` : '';
