@@ -179,6 +179,15 @@ bool escribir(Intercambio& ix, std::string_view datos) {
   if (c.fuera) return false;
   if (!admiteCuerpo(ix.estado)) return true;
   if (c.cabecerasEnviadas && c.esHead) return true;
+  // Con las cabeceras ya fuera y nada pendiente, sale tal cual, sin copiarlo antes.
+  if (c.cabecerasEnviadas && c.cabecera.empty() && c.pendiente.empty() && !datos.empty()) {
+    const auto b = net::buffer(datos.data(), datos.size());
+    if (c.troceado)
+      escribirEnSocket(c, http::make_chunk(b));
+    else
+      escribirEnSocket(c, b);
+    return !c.fuera;
+  }
   c.pendiente.append(datos);
   // Una petición HEAD espera al final: sus cabeceras dicen cuánto habría medido el cuerpo.
   if (!c.cabecerasEnviadas && !c.esHead && c.pendiente.size() > kBufferAntesDeTrocear) enviarCabeceras(ix, false);
