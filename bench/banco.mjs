@@ -5,7 +5,8 @@
 // falso (el suelo físico) y nginx como proxy de flujo (proxy_buffering off) y servidor de
 // archivos sobre los mismos archivos. De cada medida se dan la mediana de varias rondas y su
 // dispersión (mínimo–máximo de las rondas): la máquina la comparten otros procesos.
-import { spawn, spawnSync, execFileSync } from 'node:child_process';
+import { spawn, spawnSync, execFile, execFileSync } from 'node:child_process';
+import { promisify } from 'node:util';
 import { cpSync, mkdtempSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync, openSync, writeSync, closeSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -19,9 +20,13 @@ const BINARIO = path.resolve(opcion('--binario', path.join(RAIZ, 'build/brisel')
 const MOTOR = path.resolve(opcion('--motor'));
 const INFORME = opcion('--informe');
 const RAPIDO = args.includes('--rapido'); // rondas y tamaños mínimos, para comprobar el banco
+// --solo latencia,caudal: solo esas medidas (arranque, huella, latencia, caudal, cuerpo, estaticos, concurrencia).
+const SOLO = opcion('--solo')?.split(',');
+const toca = (medida) => !SOLO || SOLO.includes(medida);
 
 const PUERTO_MOTOR = 11434;
 const PUERTO_NGINX = 18080;
+const PUERTO_NGINX_OMISION = 18082; // el mismo proxy con el búfer de nginx por omisión (una página)
 const PUERTO_NGINX_ARRANQUE = 18090;
 const PUERTO_LANZADOR = 47821;
 
@@ -34,6 +39,8 @@ const LINEAS_FLUJO = 50;
 const CADA_FLUJO_US = 20000;
 
 const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
+// Asíncrono, para que el latido siga saliendo mientras wrk o curl miden.
+const ejecutar = async (p, a) => (await promisify(execFile)(p, a, { maxBuffer: 1 << 20 })).stdout.toString();
 const ahora = () => process.hrtime.bigint(); // CLOCK_MONOTONIC, la misma hora que el motor rápido
 const hijos = new Set();
 const trabajo = mkdtempSync(path.join(os.tmpdir(), 'brisel-banco-'));
@@ -85,7 +92,7 @@ function cpuMs(pids) {
 }
 // Los procesos de cada proxy: el lanzador entero, o los trabajadores de nginx.
 const procesos = {};
-const pidsDe = (camino) => (camino === 'lanzador' ? [procesos.lanzador.pid] : camino === 'nginx' ? hijosDe(procesos.nginx.pid) : []);
+const pidsDe = (camino) => (camino === 'lanzador' ? [procesos.lanzador.pid] : camino.startsWith('nginx') ? hijosDe(procesos.nginx.pid) : []);
 
 // Pone el pico de memoria (VmHWM) al valor actual, para medir el pico de un tramo.
 const reiniciarPico = (pid) => writeFileSync(`/proc/${pid}/clear_refs`, '5');
@@ -260,6 +267,15 @@ http {
       client_max_body_size 101m;
     }
   }
+  server {
+    listen 127.0.0.1:${puerto === PUERTO_NGINX ? PUERTO_NGINX_OMISION : puerto + 2};
+    location /api/ {
+      proxy_pass http://127.0.0.1:${PUERTO_MOTOR};
+      proxy_http_version 1.1;
+      proxy_buffering off;
+      proxy_read_timeout 1h;
+    }
+  }
 }
 `);
   return conf;
@@ -335,11 +351,11 @@ async function flujoLatencia(puerto) {
 
 const CAMINOS = [['directo', PUERTO_MOTOR], ['lanzador', PUERTO_LANZADOR], ['nginx', PUERTO_NGINX]];
 // Rondas con el orden de los caminos rotado, para que la deriva de la máquina no favorezca a uno.
-async function porRondas(rondas, medir) {
-  const res = Object.fromEntries(CAMINOS.map(([n]) => [n, []]));
+async function porRondas(rondas, medir, caminos = CAMINOS) {
+  const res = Object.fromEntries(caminos.map(([n]) => [n, []]));
   for (let i = 0; i < rondas; i++)
-    for (let j = 0; j < CAMINOS.length; j++) {
-      const [nombre, puerto] = CAMINOS[(i + j) % CAMINOS.length];
+    for (let j = 0; j < caminos.length; j++) {
+      const [nombre, puerto] = caminos[(i + j) % caminos.length];
       res[nombre].push(await medir(puerto, nombre));
     }
   return res;
@@ -359,20 +375,22 @@ async function medirLatencia() {
 // ---------- 2. caudal ----------
 async function medirCaudal() {
   const bytes = R.mibCaudal * 2 ** 20;
-  const cpu = { lanzador: [], nginx: [] };
+  const cpu = { lanzador: [], nginx: [], 'nginx-omision': [] };
   const crudo = await porRondas(R.caudal, async (puerto, nombre) => {
     const pids = pidsDe(nombre);
     const c0 = cpuMs(pids);
-    const salida = execFileSync('curl', ['-s', '-o', '/dev/null', '-w', '%{http_code} %{size_download} %{time_total}',
+    const salida = (await ejecutar('curl', ['-s', '-o', '/dev/null', '-w', '%{http_code} %{size_download} %{time_total}',
       '-H', 'Content-Type: application/json', '-H', `Host: 127.0.0.1:${puerto}`, '-d', '{}',
-      `http://127.0.0.1:${puerto}/api/chat?modo=caudal&bytes=${bytes}`]).toString().split(' ');
+      `http://127.0.0.1:${puerto}/api/chat?modo=caudal&bytes=${bytes}`])).split(' ');
     if (salida[0] !== '200' || Number(salida[1]) !== bytes) throw new Error(`caudal incompleto por ${puerto}: ${salida}`);
     if (pids.length) cpu[nombre].push(((cpuMs(pids) - c0) / bytes) * 2 ** 30); // ms de CPU por GiB
     return bytes / 2 ** 20 / Number(salida[2]);
-  });
+  }, [...CAMINOS, ['nginx-omision', PUERTO_NGINX_OMISION]]);
   const out = Object.fromEntries(Object.entries(crudo).map(([n, xs]) => [n, resumen(xs)]));
   out.cpuLanzador = resumen(cpu.lanzador);
   out.cpuNginx = resumen(cpu.nginx);
+  out.cpuNginxOmision = resumen(cpu['nginx-omision']);
+  out.razonNginxOmision = resumen(crudo.lanzador.map((x, i) => x / crudo['nginx-omision'][i]));
   out.razonNginx = resumen(crudo.lanzador.map((x, i) => x / crudo.nginx[i]));
   out.razonDirecto = resumen(crudo.lanzador.map((x, i) => x / crudo.directo[i]));
   return out;
@@ -402,8 +420,8 @@ async function medirCuerpo() {
     const pids = pidsDe(nombre);
     const antes = pids.map((p) => { reiniciarPico(p); return estadoProc(p).rss; });
     const c0 = cpuMs(pids);
-    const salida = execFileSync('curl', ['-s', '-X', 'POST', '-T', ruta, '-H', 'Expect:', '-H', 'Content-Type: application/json',
-      '-w', '\n%{http_code} %{time_total}', `http://127.0.0.1:${puerto}/api/chat?modo=cuerpo`]).toString().split('\n');
+    const salida = (await ejecutar('curl', ['-s', '-X', 'POST', '-T', ruta, '-H', 'Expect:', '-H', 'Content-Type: application/json',
+      '-w', '\n%{http_code} %{time_total}', `http://127.0.0.1:${puerto}/api/chat?modo=cuerpo`])).split('\n');
     const [codigo, segundos] = salida[1].split(' ');
     if (codigo !== '200' || JSON.parse(salida[0]).recibidos !== total) throw new Error(`cuerpo incompleto por ${nombre}: ${salida}`);
     if (pids.length) {
@@ -428,12 +446,12 @@ async function medirCuerpo() {
 
 // ---------- 4. archivos estáticos con wrk ----------
 // Peticiones por segundo y µs de CPU del servidor por petición.
-function wrk(camino, ruta, conexiones) {
+async function wrk(camino, ruta, conexiones) {
   const puerto = camino === 'lanzador' ? PUERTO_LANZADOR : PUERTO_NGINX;
   const hilos = conexiones > 1 ? 2 : 1;
   const pids = pidsDe(camino);
   const c0 = cpuMs(pids);
-  const salida = execFileSync('wrk', [`-t${hilos}`, `-c${conexiones}`, `-d${R.segWrk}s`, `http://127.0.0.1:${puerto}${ruta}`]).toString();
+  const salida = await ejecutar('wrk', [`-t${hilos}`, `-c${conexiones}`, `-d${R.segWrk}s`, `http://127.0.0.1:${puerto}${ruta}`]);
   if (/Non-2xx/.test(salida) || /Socket errors/.test(salida)) throw new Error(`wrk con errores contra ${puerto}${ruta}:\n${salida}`);
   const total = Number(/(\d+) requests in/.exec(salida)[1]);
   return { ps: Number(/Requests\/sec:\s+([\d.]+)/.exec(salida)[1]), cpu: ((cpuMs(pids) - c0) * 1000) / total };
@@ -445,8 +463,8 @@ async function medirEstaticos() {
     for (const c of [1, 50]) {
       const l = [], n = [];
       for (let i = 0; i < R.wrk; i++) {
-        if (i % 2) { n.push(wrk('nginx', ruta, c)); l.push(wrk('lanzador', ruta, c)); }
-        else { l.push(wrk('lanzador', ruta, c)); n.push(wrk('nginx', ruta, c)); }
+        if (i % 2) { n.push(await wrk('nginx', ruta, c)); l.push(await wrk('lanzador', ruta, c)); }
+        else { l.push(await wrk('lanzador', ruta, c)); n.push(await wrk('nginx', ruta, c)); }
       }
       out.push({
         ruta, c,
@@ -508,17 +526,23 @@ function informe(m, r) {
   L.push(`Máquina: ${m.nproc} núcleos, ${m.cpu}, ${m.mem} GiB, Linux ${m.nucleo}; ${m.nginx}; ${m.wrk}.`);
   L.push('Cifras: mediana de las rondas (mínimo–máximo de las rondas). Razón = lanzador / referencia, ronda a ronda.', '');
   const lat = r.latencia;
+  if (lat) {
   L.push(`## 1. Latencia del flujo (${R.lineas} líneas, una cada ${CADA_US / 1000} ms; ${R.latencia} rondas)`, '');
   L.push('| Camino | Retraso por línea, mediana (µs) | p99 (µs) |', '|---|---|---|');
   for (const n of ['directo', 'lanzador', 'nginx']) L.push(`| ${n} | ${conSpread(lat[n].med)} | ${conSpread(lat[n].p99)} |`);
   L.push('', `Retraso añadido sobre el directo: lanzador ${conSpread(lat.anadidoLanzador)} µs, nginx ${conSpread(lat.anadidoNginx)} µs.`, '');
+  }
   const cau = r.caudal;
+  if (cau) {
   L.push(`## 2. Caudal del flujo (${R.mibCaudal} MiB de NDJSON; ${R.caudal} rondas)`, '');
   L.push('| Camino | MiB/s |', '|---|---|');
   for (const n of ['directo', 'lanzador', 'nginx']) L.push(`| ${n} | ${conSpread(cau[n])} |`);
-  L.push('', `Razón lanzador/nginx ${conSpread(cau.razonNginx, 2)}; lanzador/directo ${conSpread(cau.razonDirecto, 2)}.`);
-  L.push(`CPU del proxy por GiB: lanzador ${conSpread(cau.cpuLanzador)} ms, nginx ${conSpread(cau.cpuNginx)} ms.`, '');
+  L.push(`| nginx con proxy_buffer_size por omisión | ${conSpread(cau['nginx-omision'])} |`);
+  L.push('', `Razón lanzador/nginx ${conSpread(cau.razonNginx, 2)}; lanzador/nginx por omisión ${conSpread(cau.razonNginxOmision, 2)}; lanzador/directo ${conSpread(cau.razonDirecto, 2)}.`);
+  L.push(`CPU del proxy por GiB: lanzador ${conSpread(cau.cpuLanzador)} ms, nginx ${conSpread(cau.cpuNginx)} ms, nginx por omisión ${conSpread(cau.cpuNginxOmision)} ms.`, '');
+  }
   const cu = r.cuerpo;
+  if (cu) {
   L.push(`## 3. Cuerpo de ${cu.mib} MiB hacia el motor (${R.cuerpo} rondas)`, '');
   L.push('| Camino | Tiempo (ms) | Crecimiento del pico de memoria (MiB) |', '|---|---|---|');
   L.push(`| directo | ${conSpread(cu.directo)} | — |`);
@@ -526,25 +550,34 @@ function informe(m, r) {
   L.push(`| nginx | ${conSpread(cu.nginx)} | ${conSpread(cu.memNginx, 1)} (trabajador; el cuerpo va a un archivo temporal) |`);
   L.push('', `Razón de tiempos lanzador/nginx ${conSpread(cu.razonNginx, 2)}; lanzador/directo ${conSpread(cu.razonDirecto, 2)}.`);
   L.push(`CPU del proxy por petición: lanzador ${conSpread(cu.cpuLanzador)} ms, nginx ${conSpread(cu.cpuNginx)} ms.`, '');
+  }
+  if (r.estaticos) {
   L.push(`## 4. Archivos estáticos con wrk (${R.segWrk} s por medida; ${R.wrk} rondas)`, '');
   L.push('| Ruta | Conexiones | Lanzador (pet/s) | nginx (pet/s) | Razón | CPU por petición, lanzador / nginx (µs) |', '|---|---|---|---|---|---|');
   for (const e of r.estaticos) L.push(`| ${e.ruta} | ${e.c} | ${conSpread(e.lanzador)} | ${conSpread(e.nginx)} | ${conSpread(e.razon, 2)} | ${conSpread(e.cpuLanzador)} / ${conSpread(e.cpuNginx)} |`);
   L.push('');
+  }
   const a = r.arranque, h = r.huella;
-  L.push(`## 5. Arranque y huella (${R.arranque} arranques)`, '');
+  if (a || h) {
+  L.push(`## 5. Arranque y huella${a ? ` (${R.arranque} arranques)` : ''}`, '');
   L.push('| Medida | Lanzador | nginx |', '|---|---|---|');
-  L.push(`| exec → primera respuesta 200 (ms) | ${conSpread(a.lanzador, 1)} | ${conSpread(a.nginx, 1)} |`);
-  L.push(`| memoria residente en reposo | ${kb(h.reposoL)} | ${kb(h.reposoN)} (maestro + trabajadores) |`);
-  L.push(`| tras ${R.peticiones} peticiones | ${kb(h.tras[0])} | ${kb(h.trasN)} |`);
-  L.push(`| tras ${2 * R.peticiones} peticiones | ${kb(h.tras[1])} | — |`);
-  L.push(`| tamaño del binario | ${(h.tamL / 1024).toFixed(0)} KiB | ${(h.tamN / 1024).toFixed(0)} KiB (sin sus bibliotecas) |`);
+  if (a) L.push(`| exec → primera respuesta 200 (ms) | ${conSpread(a.lanzador, 1)} | ${conSpread(a.nginx, 1)} |`);
+  if (h) {
+    L.push(`| memoria residente en reposo | ${kb(h.reposoL)} | ${kb(h.reposoN)} (maestro + trabajadores) |`);
+    L.push(`| tras ${R.peticiones} peticiones | ${kb(h.tras[0])} | ${kb(h.trasN)} |`);
+    L.push(`| tras ${2 * R.peticiones} peticiones | ${kb(h.tras[1])} | — |`);
+    L.push(`| tamaño del binario | ${(h.tamL / 1024).toFixed(0)} KiB | ${(h.tamN / 1024).toFixed(0)} KiB (sin sus bibliotecas) |`);
+  }
   L.push('');
+  }
   const co = r.concurrencia;
+  if (co) {
   L.push(`## 6. Concurrencia (${FLUJOS} chats a la vez, ${LINEAS_FLUJO} líneas cada ${CADA_FLUJO_US / 1000} ms; ${R.concurrencia} rondas)`, '');
   L.push('| Camino | Tiempo total (ms) | Flujos íntegros y en orden |', '|---|---|---|');
   for (const n of ['directo', 'lanzador', 'nginx']) L.push(`| ${n} | ${conSpread(co[n].ms)} | ${co[n].buenos}/${FLUJOS} |`);
   L.push('', `Razón de tiempos lanzador/nginx ${conSpread(co.razonNginx, 2)}; lanzador/directo ${conSpread(co.razonDirecto, 2)}; hilos del lanzador como mucho ${co.hilosMax}.`);
   L.push(`CPU del proxy por ronda: lanzador ${conSpread(co.cpuLanzador)} ms, nginx ${conSpread(co.cpuNginx)} ms.`, '');
+  }
   return L.join('\n');
 }
 
@@ -565,8 +598,10 @@ async function principal() {
     execFileSync('chmod', ['-R', 'a+rX', trabajo]);
     await parar(l);
   }
-  log('· arranque');
-  r.arranque = await medirArranque();
+  if (toca('arranque')) {
+    log('· arranque');
+    r.arranque = await medirArranque();
+  }
 
   const lanzador = arrancarLanzadorBanco();
   await primeraRespuesta(PUERTO_LANZADOR, '/app/info', ahora(), lanzador);
@@ -574,6 +609,10 @@ async function principal() {
   await primeraRespuesta(PUERTO_NGINX, '/', ahora(), nginx);
   procesos.lanzador = lanzador;
   procesos.nginx = nginx;
+  // Como la página: un latido cada 20 s, o el vigilante cierra el lanzador a los 90 s.
+  const latir = () => peticion(PUERTO_LANZADOR, { metodo: 'GET', ruta: '/app/latido', cuerpo: '' }).catch(() => {});
+  const latido = setInterval(latir, 20000);
+  latir();
   // Mismos bytes por los dos caminos.
   for (const ruta of ['/', '/marca.css']) {
     const a = execFileSync('curl', ['-sf', `http://127.0.0.1:${PUERTO_LANZADOR}${ruta}`]);
@@ -581,19 +620,32 @@ async function principal() {
     if (!a.equals(b)) throw new Error(`${ruta} no es igual por el lanzador y por nginx`);
   }
 
-  log('· huella');
-  r.huella = await medirHuella(lanzador, nginx);
-  log('· latencia');
-  r.latencia = await medirLatencia();
-  log('· caudal');
-  r.caudal = await medirCaudal();
-  log('· cuerpo');
-  r.cuerpo = await medirCuerpo();
-  log('· estáticos');
-  r.estaticos = await medirEstaticos();
-  log('· concurrencia');
-  r.concurrencia = await medirConcurrencia();
-  if (lanzador.exitCode !== null) throw new Error('el lanzador terminó durante el banco');
+  if (toca('huella')) {
+    log('· huella');
+    r.huella = await medirHuella(lanzador, nginx);
+  }
+  if (toca('latencia')) {
+    log('· latencia');
+    r.latencia = await medirLatencia();
+  }
+  if (toca('caudal')) {
+    log('· caudal');
+    r.caudal = await medirCaudal();
+  }
+  if (toca('cuerpo')) {
+    log('· cuerpo');
+    r.cuerpo = await medirCuerpo();
+  }
+  if (toca('estaticos')) {
+    log('· estaticos');
+    r.estaticos = await medirEstaticos();
+  }
+  if (toca('concurrencia')) {
+    log('· concurrencia');
+    r.concurrencia = await medirConcurrencia();
+  }
+  clearInterval(latido);
+  if (lanzador.exitCode !== null || lanzador.signalCode !== null) throw new Error('el lanzador terminó durante el banco');
 
   const texto = informe(maquina, r);
   if (INFORME) writeFileSync(INFORME, texto + '\n');
