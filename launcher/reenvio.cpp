@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "texto.h"
+
 namespace {
 struct Estado {
   Intercambio* ix = nullptr;
@@ -29,12 +31,6 @@ bool esRedireccion(long codigo) {
   return codigo == 301 || codigo == 302 || codigo == 303 || codigo == 307 || codigo == 308;
 }
 
-bool empiezaSinMayusculas(std::string_view s, std::string_view p) {
-  if (s.size() < p.size()) return false;
-  for (std::size_t i = 0; i < p.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(p[i]))) return false;
-  return true;
-}
 
 std::string_view recortar(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -21,6 +21,7 @@
 
 #include "respuestas.h"
 #include "rutas.h"
+#include "texto.h"
 #include "tipos_contenido.h"
 
 namespace beast = boost::beast;
@@ -49,14 +50,6 @@ std::string fechaHttp() {
   char b[64];
   std::strftime(b, sizeof b, "%a, %d %b %Y %H:%M:%S GMT", &tm);
   return b;
-}
-
-bool igualesSinMayusculas(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "manejadores.h"
 #include "respuestas.h"
 #include "so_otros.h"
+#include "texto.h"
 
 namespace {
 constexpr std::string_view kSinConexion = R"({"error":"No hay conexión con Brisel. Comprueba tu internet."})";
@@ -36,13 +37,6 @@ void fijarEstadoVinculo(const char* e) {
   estadoVinculo() = e;
 }
 
-bool igualesSinMayusculas(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 std::string codificar(const std::string& valor) {
   std::string s;

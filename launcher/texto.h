@@ -1,0 +1,16 @@
+#pragma once
+// Comparaciones de texto ASCII sin distinguir mayúsculas (nombres de cabecera, miembros JSON).
+#include <cctype>
+#include <string_view>
+
+inline bool igualesSinMayusculas(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+inline bool empiezaSinMayusculas(std::string_view s, std::string_view prefijo) {
+  return s.size() >= prefijo.size() && igualesSinMayusculas(s.substr(0, prefijo.size()), prefijo);
+}
