@@ -17,9 +17,8 @@ std::optional<std::string> buscarEnPath(const std::string& programa) {
   std::string_view resto = path;
   while (true) {
     const auto dos = resto.find(':');
-    std::string dir(resto.substr(0, dos));
-    if (dir.empty()) dir = ".";
-    const std::string candidato = dir + "/" + programa;
+    const std::string_view dir = resto.substr(0, dos);
+    const std::string candidato = std::string(dir.empty() ? "." : dir) + "/" + programa;
     struct stat st{};
     if (::stat(candidato.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111)) return candidato;
     if (dos == std::string_view::npos) break;
