@@ -9,7 +9,7 @@ if unshare -n true 2>/dev/null; then
   registro=$(mktemp -d)
   printf '%s\n' "$@" | xargs -P "${BRISEL_PARALELO:-2}" -I{} bash -c '
     f="$1"; reg="$2/$(echo "$f" | tr / _).log"
-    if unshare -n bash -c "ip link set lo up && node --test --test-reporter=spec \"$f\"" >"$reg" 2>&1; then
+    if unshare -n bash -c "ip link set lo up && node --test --test-reporter=tap \"$f\"" >"$reg" 2>&1; then
       echo "ok      $f"
     else
       echo "FALLA   $f"; cat "$reg"; exit 1
