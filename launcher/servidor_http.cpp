@@ -279,6 +279,33 @@ bool descartarCuerpo(Conexion& c, Analizador& p) {
   return true;
 }
 
+// Trae al búfer la sección de cabeceras entera (o hasta que se vea que está mal formada) y
+// dice si trae una línea plegada (obs-fold). Beast las acepta uniéndolas con un espacio, pero dos
+// servidores pueden leerlas distinto: se rechazan. Falso si la conexión se cerró o falló.
+bool traerCabeceras(Conexion& c, bool& plegada) {
+  plegada = false;
+  while (true) {
+    const std::string_view datos(static_cast<const char*>(c.buf.data().data()), c.buf.size());
+    const auto fin = datos.find("\r\n\r\n");
+    // Un salto de línea sin retorno de carro lo rechaza Beast; no hace falta esperar más.
+    bool lfSuelto = false;
+    for (auto i = datos.find('\n'); i != std::string_view::npos && i < fin; i = datos.find('\n', i + 1))
+      if (i == 0 || datos[i - 1] != '\r') {
+        lfSuelto = true;
+        break;
+      }
+    if (fin != std::string_view::npos || lfSuelto || datos.size() > kLimiteCabeceras) {
+      const std::string_view seccion = datos.substr(0, fin);
+      plegada = seccion.find("\r\n ") != std::string_view::npos || seccion.find("\r\n\t") != std::string_view::npos;
+      return true;
+    }
+    beast::error_code ec;
+    const std::size_t n = c.sock.read_some(c.buf.prepare(16384), ec);
+    c.buf.commit(n);
+    if (ec) return c.buf.size() > 0;  // lo que haya lo juzga Beast
+  }
+}
+
 }  // namespace
 
 void atenderConexion(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
@@ -287,6 +314,12 @@ void atenderConexion(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
     Analizador p;
     p.header_limit(kLimiteCabeceras);
     p.body_limit(boost::none);
+    bool plegada = false;
+    if (!traerCabeceras(c, plegada)) break;
+    if (plegada) {
+      rechazar(c, 400, "400 Bad Request");
+      break;
+    }
     beast::error_code ec;
     http::read_header(c.sock, c.buf, p, ec);
     if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset) break;
@@ -326,7 +359,12 @@ void atenderConexion(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
 
     // Peticiones ambiguas o mal formadas no llegan a ningún manejador.
     const bool teSinTrocear = req.count(http::field::transfer_encoding) > 0 && !p.chunked();
-    if (hosts > 1 || (hosts == 0 && c.version >= 11) || teSinTrocear || pet.ruta.empty() ||
+    // Content-Length repetido, aunque sea con el mismo valor ("5, 5" o dos líneas), también.
+    const auto longitudes = req.count(http::field::content_length);
+    const bool longitudDoble =
+        longitudes > 1 ||
+        (longitudes == 1 && req[http::field::content_length].find_first_not_of("0123456789") != std::string_view::npos);
+    if (hosts > 1 || (hosts == 0 && c.version >= 11) || teSinTrocear || longitudDoble || pet.ruta.empty() ||
         pet.ruta.front() != '/' || !segmentosDecodificados(pet.ruta)) {
       rechazar(c, 400, "400 Bad Request");
       break;

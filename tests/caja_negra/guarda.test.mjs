@@ -87,6 +87,12 @@ test('peticiones mal formadas: 400 o 431 y la conexión se cierra', async () => 
   const h = `Host: 127.0.0.1:${P()}\r\n`;
   const casos = [
     [`POST /app/latido HTTP/1.1\r\n${h}Content-Length: 5\r\nContent-Length: 6\r\n\r\nhola!!`, 400],
+    [`POST /app/latido HTTP/1.1\r\n${h}Content-Length: 5\r\nContent-Length: 5\r\n\r\nhola!`, 400],
+    [`POST /app/latido HTTP/1.1\r\n${h}Content-Length: 5, 5\r\n\r\nhola!`, 400],
+    [`GET /app/info HTTP/1.1\r\n${h}X-Plegada: uno\r\n dos\r\n\r\n`, 400],
+    [`GET /app/info HTTP/1.1\r\n${h}X-Plegada: uno\r\n\tdos\r\n\r\n`, 400],
+    [`GET /app/info HTTP/1.1\n${h.replace('\r\n', '\n')}\n`, 400],
+    [`GET /app/info HTTP/1.1\r\n${h}X-Cr: a\rb\r\n\r\n`, 400],
     [`POST /app/latido HTTP/1.1\r\n${h}Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n`, 400],
     [`POST /app/latido HTTP/1.1\r\n${h}Transfer-Encoding: chunked\r\n\r\nzz\r\nhola\r\n0\r\n\r\n`, 400],
     [`POST /app/latido HTTP/1.1\r\n${h}Transfer-Encoding: gzip\r\n\r\n`, 400],
