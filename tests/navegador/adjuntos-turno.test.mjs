@@ -8,6 +8,7 @@ import { randomBytes } from 'node:crypto';
 import path from 'node:path';
 import { RAIZ } from '../comun/lanzador.mjs';
 import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue } from './comun-chat.mjs';
+import { TEXTO_DOCX } from '../fijos/textos.mjs';
 
 // Uno lee imágenes y el otro no: el motor falso rechaza el chat con imágenes del segundo.
 const MODELOS = [
@@ -20,20 +21,6 @@ const AVISO_PDF_SIN_NUBE = 'Para leer un PDF, copia y pega su texto.';
 const AVISO_IMG_MODELO = 'Este modelo no lee imágenes.';
 const ERROR_IMG_MOTOR = 'Este modelo no entiende imágenes. Elige Brisel Estándar o Visión.';
 
-// El texto que sale del .docx de ejemplo, escrito por un procesador de textos de verdad.
-const TEXTO_DOCX = [
-  'Informe trimestral',
-  'Las ventas subieron un 12 % en marzo.',
-  'Producto\tUnidades\tPrecio',
-  'Primera línea',
-  'Segunda línea',
-  '',
-  'Norte',
-  '1.200',
-  'Sur',
-  '950',
-  'Signos: 5 < 7 & 8 > 3, "comillas" y \'apóstrofo\'; ñandú, acción.',
-].join('\n');
 const DOCX = readFileSync(path.join(RAIZ, 'tests/fijos/texto.docx'));
 const TIPO_DOCX = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
 const PNG = readFileSync(path.join(RAIZ, 'web/iconos/apple-180.png'));

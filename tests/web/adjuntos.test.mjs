@@ -8,6 +8,7 @@ import path from 'node:path';
 import { cargar } from './cargar.mjs';
 import { RAIZ } from '../comun/lanzador.mjs';
 import { crearZip, docxDe, parrafo, pptxDe, xlsxDe } from '../fijos/zip.mjs';
+import { TEXTO_DOCX } from '../fijos/textos.mjs';
 
 const MiB = 1024 * 1024;
 const plano = (v) => JSON.parse(JSON.stringify(v)); // objetos del contexto → objetos de aquí
@@ -205,19 +206,7 @@ test('.xlsx de 5000 filas: se leen las primeras 2001', async () => {
 
 test('Documentos reales escritos por LibreOffice', async () => {
   const { ctx } = entorno();
-  assert.equal(await ctx.textoOffice(fijo('texto.docx')), [
-    'Informe trimestral',
-    'Las ventas subieron un 12 % en marzo.',
-    'Producto\tUnidades\tPrecio',
-    'Primera línea',
-    'Segunda línea',
-    '',
-    'Norte',
-    '1.200',
-    'Sur',
-    '950',
-    'Signos: 5 < 7 & 8 > 3, "comillas" y \'apóstrofo\'; ñandú, acción.',
-  ].join('\n'));
+  assert.equal(await ctx.textoOffice(fijo('texto.docx')), TEXTO_DOCX);
   // Las referencias numéricas (&#10;) se quedan como están.
   assert.equal(await ctx.textoOffice(fijo('hoja.xlsx')), [
     'Hoja «Ventas»:',
