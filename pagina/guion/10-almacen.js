@@ -8,6 +8,7 @@ const K_CONVS = 'brisel_convs';
 const K_CONVS_TEMP = 'brisel_convs_temp'; // sessionStorage
 const AVISO_SIN_ESPACIO = 'No queda espacio para guardar más conversaciones. Borra alguna antigua.';
 const DURACION_AVISO = 3200;
+const AVISO_SEPARACION = 8; // px entre un aviso y el compositor
 
 // --- Ajustes ---
 const SISTEMA_DEF = 'Eres Brisel, un asistente de inteligencia artificial que funciona en el equipo del usuario, sin enviar nada a internet. Eres claro, útil y cercano. Respondes en el idioma del usuario.';
@@ -180,6 +181,10 @@ function aviso(texto) {
   el.className = 'aviso';
   el.setAttribute('role', 'status');
   el.textContent = texto;
+  // Por encima del compositor: nunca tapa sus botones.
+  const compositor = document.querySelector('.compositor');
+  const caja = compositor && compositor.getBoundingClientRect();
+  if (caja && caja.height) el.style.bottom = Math.max(0, window.innerHeight - caja.top) + AVISO_SEPARACION + 'px';
   document.body.appendChild(el);
   setTimeout(() => el.remove(), DURACION_AVISO);
   return el;

@@ -24,7 +24,22 @@ const RUTA_WEBLLM = './vendor/web-llm.js';
 
 // --- Lectura de respuestas en flujo ---
 
-// Un objeto JSON por línea; la última puede llegar sin salto de línea.
+// Cede el turno al navegador (pintar, teclado) y sigue enseguida, también con la pestaña
+// oculta, donde los temporizadores van a paso de tortuga.
+function cederTurno() {
+  if (typeof scheduler !== 'undefined' && typeof scheduler.yield === 'function') return scheduler.yield();
+  if (typeof MessageChannel === 'function') {
+    return new Promise((seguir) => {
+      const canal = new MessageChannel();
+      canal.port1.onmessage = () => { canal.port1.close(); seguir(); };
+      canal.port2.postMessage(null);
+    });
+  }
+  return new Promise((seguir) => setTimeout(seguir, 0));
+}
+
+// Un objeto JSON por línea; la última puede llegar sin salto de línea. Entre lectura y lectura
+// se cede el turno: un trozo de red con cientos de líneas no acapara la página.
 async function* lineasJSON(respuesta) {
   const lector = respuesta.body.getReader();
   const decodificador = new TextDecoder();
@@ -41,6 +56,7 @@ async function* lineasJSON(respuesta) {
         resto = resto.slice(salto + 1);
         if (linea) yield JSON.parse(linea);
       }
+      await cederTurno();
     }
     terminado = true;
     resto += decodificador.decode();

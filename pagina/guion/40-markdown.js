@@ -4,7 +4,7 @@
 // las etiquetas ya escritas, así que ningún texto del modelo acaba dentro de un atributo
 // sin pasar por el escape ni puede abrir una etiqueta o un atributo.
 // Todas las expresiones recorren el texto en tiempo lineal: este visor se vuelve a
-// ejecutar sobre la respuesta entera cada ~60 ms mientras llega.
+// ejecutar sobre el último bloque de la respuesta cada ~60 ms mientras llega.
 
 // Mapa de citas de la respuesta que se está dibujando; lo lee `enLinea`.
 let citasActuales = {};
@@ -27,8 +27,9 @@ function mdUrlSegura(url) {
 }
 
 // Bloque cercado: ``` + etiqueta de lengua opcional; el resto de esa línea se ignora;
-// el contenido llega hasta las siguientes ``` o hasta el final (bloque aún abierto).
-const MD_VALLA = /```([A-Za-z0-9_+-]*)[^\n]*\n?([\s\S]*?)(?:```|$)/g;
+// el contenido llega hasta las siguientes ``` o hasta el final (bloque aún abierto: entonces
+// el tercer grupo queda vacío).
+const MD_VALLA = /```([A-Za-z0-9_+-]*)[^\n]*\n?([\s\S]*?)(```|$)/g;
 const MD_MARCA = /^\u0000\d+\u0000$/;
 
 function markdown(src, citas) {

@@ -346,9 +346,22 @@ async function* zipTrozosTexto(u8, dv, e, presupuesto) {
 
 const XML_ENTIDADES = { lt: '<', gt: '>', quot: '"', apos: "'", amp: '&' };
 
-// Las cinco entidades predefinidas en una pasada: equivale a decodificar "&amp;" la última.
+const XML_LARGO_ENTIDAD = 10; // "&#1114111;", la referencia más larga
+
+// Un carácter escrito como número ("&#10;", "&#x41;"); lo que no es un carácter válido se queda.
+function xmlCaracter(todo, n) {
+  if (!(n > 0 && n <= 0x10ffff) || (n >= 0xd800 && n <= 0xdfff)) return todo;
+  return String.fromCodePoint(n);
+}
+
+// Las cinco entidades predefinidas y las referencias numéricas en una pasada: equivale a
+// decodificar "&amp;" la última. Otras entidades con nombre se quedan como están.
 function xmlEntidades(t) {
-  return t.indexOf('&') < 0 ? t : t.replace(/&(lt|gt|quot|apos|amp);/g, (_, e) => XML_ENTIDADES[e]);
+  if (t.indexOf('&') < 0) return t;
+  return t.replace(/&(?:(lt|gt|quot|apos|amp)|#([0-9]{1,7})|#x([0-9a-fA-F]{1,6}));/g, (todo, nombre, dec, hex) => {
+    if (nombre) return XML_ENTIDADES[nombre];
+    return xmlCaracter(todo, dec ? parseInt(dec, 10) : parseInt(hex, 16));
+  });
 }
 
 // El texto sin etiquetas ("<" hasta el siguiente ">") y con las cinco entidades decodificadas.
@@ -420,7 +433,7 @@ function escanerXml(alEtiqueta, alTexto) {
     textoPend = '';
     if (!completo) {
       const amp = t.lastIndexOf('&');
-      if (amp >= 0 && amp >= t.length - 5 && t.indexOf(';', amp) < 0) {
+      if (amp >= 0 && amp >= t.length - XML_LARGO_ENTIDAD && t.indexOf(';', amp) < 0) {
         textoPend = t.slice(amp);
         t = t.slice(0, amp);
       }

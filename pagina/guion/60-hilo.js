@@ -10,6 +10,7 @@ const MENU_MARGEN = 8;
 const MENU_RESERVA = 16; // px libres al medir el sitio de arriba y de abajo
 const PAUSA_MEMORIA = 60; // ms entre abrir Ajustes y llevar la vista a la memoria
 const TEXTO_CONTINUAR = 'Continúa exactamente donde lo dejaste.';
+const PAUSA_COPIADO = 1300; // ms que el botón dice «Copiado»
 
 const ICO_HILO = {
   copiar: '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><rect x="8" y="8" width="12" height="12" rx="2"/><path d="M16 8V6a2 2 0 0 0-2-2H6a2 2 0 0 0-2 2v8a2 2 0 0 0 2 2h2"/></svg>',
@@ -31,6 +32,16 @@ const REPETICIONES = {
 
 // --- Zona principal ---
 
+// Edición en curso ({ id, indice }): el hilo enseña solo lo anterior al mensaje editado, pero
+// lo de después sigue guardado hasta que sale el mensaje nuevo. Salir de la conversación
+// deja la edición y todo vuelve a estar a la vista.
+let edicion = null;
+
+function mensajesALaVista(c) {
+  if (!c) return [];
+  return edicion && edicion.id === c.id ? c.mensajes.slice(0, edicion.indice) : c.mensajes;
+}
+
 function pintarChat() {
   const main = $('main');
   const hilo = $('#hilo');
@@ -40,7 +51,9 @@ function pintarChat() {
   if (M && typeof pintarAsistente === 'function') pintarAsistente();
   hilo.innerHTML = '';
   const c = conv();
-  if (!c || !c.mensajes.length) {
+  if (edicion && (!c || c.id !== edicion.id)) edicion = null;
+  const mensajes = mensajesALaVista(c);
+  if (!mensajes.length) {
     // Sin sondear aún el motor no se dibuja nada: así la bienvenida no asoma un instante.
     if (motorListo === null) return;
     if (!motorListo || !instalados.length) {
@@ -54,7 +67,7 @@ function pintarChat() {
     return;
   }
   const trozo = document.createDocumentFragment();
-  c.mensajes.forEach((m, i) => trozo.appendChild(nodoMensaje(m, i)));
+  mensajes.forEach((m, i) => trozo.appendChild(nodoMensaje(m, i)));
   hilo.appendChild(trozo);
   autoAltura();
   bajar(true);
@@ -220,21 +233,28 @@ function marcarCursor(respuesta) {
   el.classList.add('cursor');
 }
 
+function htmlRazon(nodo, razon, pensando) {
+  // Si el lector abrió o cerró el razonamiento, se respeta en cada repintado.
+  const abierto = nodo.dataset.razon ? nodo.dataset.razon === 'abierto' : pensando;
+  return '<details class="razon"' + (abierto ? ' open' : '') + '><summary>' + (pensando ? 'Pensando' : 'Razonamiento') +
+    '</summary><div class="razonTxt">' + esc(razon) + '</div></details>';
+}
+
 function rellenar(nodo, m, i, vivo) {
   const punto = nodo.querySelector('.punto');
   if (punto) punto.classList.toggle('respira', !!vivo);
   const caja = nodo.querySelector('.texto');
   if (!caja) return;
   nodo.dataset.i = String(i);
+  conectarMensaje(nodo, caja, m);
   const { texto, razon } = separarRazon(m);
-  let h = '';
-  if (razon && aj.pensar) {
-    const pensando = !!vivo && !texto;
-    // Si el lector abrió o cerró el razonamiento, se respeta en cada repintado.
-    const abierto = nodo.dataset.razon ? nodo.dataset.razon === 'abierto' : pensando;
-    h += '<details class="razon"' + (abierto ? ' open' : '') + '><summary>' + (pensando ? 'Pensando' : 'Razonamiento') +
-      '</summary><div class="razonTxt">' + esc(razon) + '</div></details>';
+  if (vivo && !m.error) {
+    pintarVivo(nodo, caja, m, texto, razon);
+    return;
   }
+  nodo._vivo = null;
+  let h = '';
+  if (razon && aj.pensar) h += htmlRazon(nodo, razon, !!vivo && !texto);
   if (m.error) h += '<div class="error" role="alert">' + esc(m.error) + '</div>';
   else if (vivo && !texto) h += '<p class="pensando">' + esc(m.estado || 'Pensando…') + '</p>';
   else h += '<div class="respuesta">' + markdown(texto, m.citas) + '</div>';
@@ -250,7 +270,9 @@ function rellenar(nodo, m, i, vivo) {
     }
   }
   caja.innerHTML = h;
-  if (vivo && texto && !m.error) marcarCursor(caja.querySelector('.respuesta'));
+}
+
+function conectarMensaje(nodo, caja, m) {
   if (!nodo._conectado) {
     nodo._conectado = true;
     caja.addEventListener('click', (e) => accionMensaje(e, nodo));
@@ -275,7 +297,7 @@ function accionMensaje(e, nodo) {
   const bloque = b.closest('.codigo');
   if (b.hasAttribute('data-copiar')) {
     const code = bloque && bloque.querySelector('code');
-    copiarTexto(code ? code.textContent : '', b);
+    copiar(code ? code.textContent : '', b);
   } else if (b.hasAttribute('data-lista-guardar')) {
     if (typeof guardarListaDeChat === 'function') guardarListaDeChat(b);
   } else if (b.hasAttribute('data-doc-word')) {
@@ -285,7 +307,7 @@ function accionMensaje(e, nodo) {
     const papel = bloque && bloque.querySelector('.papel');
     if (papel && typeof imprimirDocumento === 'function') imprimirDocumento(papel.innerHTML);
   } else if (b.dataset.accion === 'copiar') {
-    copiarTexto(sinCitas(separarRazon(m).texto), b);
+    copiar(sinCitas(separarRazon(m).texto), b);
   } else if (b.dataset.accion === 'otra') {
     if (typeof regenerar === 'function') regenerar(i);
   } else if (b.dataset.accion === 'escuchar') {
@@ -309,10 +331,24 @@ function accionMensaje(e, nodo) {
   }
 }
 
-// Copiar con aviso al usuario cuando esté su parte; mientras tanto, al portapapeles sin más.
-function copiarTexto(texto, boton) {
-  if (typeof copiar === 'function') return copiar(texto, boton);
-  if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(texto).catch(() => {});
+// Al portapapeles; el botón dice «Copiado» un momento. Sin acceso al portapapeles, nada.
+async function copiar(texto, boton) {
+  if (!navigator.clipboard || !navigator.clipboard.writeText) return;
+  try {
+    await navigator.clipboard.writeText(texto);
+  } catch {
+    aviso('No se pudo copiar');
+    return;
+  }
+  if (!boton || boton._copiado) return;
+  // Un segundo clic mientras dice «Copiado» no debe quedarse con ese texto como original.
+  const antes = boton.innerHTML;
+  boton._copiado = true;
+  boton.textContent = 'Copiado';
+  setTimeout(() => {
+    boton.innerHTML = antes;
+    boton._copiado = false;
+  }, PAUSA_COPIADO);
 }
 
 // --- Menú flotante ---
@@ -456,7 +492,11 @@ function alTeclaPagina(e) {
     return;
   }
   if (e.key === 'Escape') {
-    if (generando && !hayDialogoAbierto()) generando.abort();
+    if (hayDialogoAbierto()) return;
+    // El cajón del móvil se cierra antes que nada: la respuesta en curso sigue.
+    const lateral = $('#lateral');
+    if (lateral && lateral.classList.contains('abierta')) cerrarLateral();
+    else if (generando) generando.abort();
     return;
   }
   if (e.key === '/' && !e.ctrlKey && !e.metaKey && !e.altKey && !focoEscribe() && !hayDialogoAbierto()) {

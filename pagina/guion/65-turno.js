@@ -2,7 +2,7 @@
 // respuesta en flujo dibujada en vivo y todo lo que la rodea (parar, otra respuesta, editar,
 // título automático en la nube, errores en español y votos). Este archivo solo define.
 
-const PINTADO_MIN = 60; // ms entre repintados en vivo de la respuesta
+const PINTADO_MIN = 60; // ms entre el final de un repintado en vivo y el siguiente
 const TICK_ESPERA = 1000;
 const PAUSA_CUENTA = 350; // ms antes de abrir la invitación o los planes tras un rechazo de la nube
 const LARGO_TITULO = 52;
@@ -122,6 +122,9 @@ function enviar() {
   if (!motorPreparado()) return;
 
   let c = conv();
+  // Sale el mensaje editado: ahora sí se quita lo que venía detrás.
+  if (c && edicion && edicion.id === c.id) c.mensajes = c.mensajes.slice(0, edicion.indice);
+  edicion = null;
   if (!c) {
     c = { id: nuevaId(), titulo: '', mensajes: [], fecha: Date.now(), asistente: asisNuevo || 'general' };
     if (sinGuardar()) c.temporal = true;
@@ -297,24 +300,26 @@ async function responder(c) {
   if (nube && typeof empezarEmpujes === 'function') empezarEmpujes();
 
   let terminado = false;
+  // Como mucho un repintado por fotograma y cada 60 ms, contados desde que acabó el anterior:
+  // lo que llegue entre medias sale en el siguiente. Con la pestaña oculta no se pinta nada
+  // hasta volver (o hasta el dibujo final).
   let ultimo = 0;
-  let diferido = null;
-  const pintarVivo = () => {
+  let pendiente = false;
+  const enFotograma = () => {
     if (terminado) return;
-    ultimo = Date.now();
+    if (performance.now() - ultimo < PINTADO_MIN) {
+      requestAnimationFrame(enFotograma);
+      return;
+    }
+    pendiente = false;
     const n = nodoVivo();
     if (n) repintar(n, m, i, true);
+    ultimo = performance.now();
   };
-  // Como mucho un repintado cada 60 ms; lo que llegue entre medias sale en el siguiente.
   const pintarPronto = () => {
-    const espera = ultimo + PINTADO_MIN - Date.now();
-    if (espera <= 0) {
-      clearTimeout(diferido);
-      diferido = null;
-      pintarVivo();
-    } else if (!diferido) {
-      diferido = setTimeout(() => { diferido = null; pintarVivo(); }, espera);
-    }
+    if (pendiente || terminado) return;
+    pendiente = true;
+    requestAnimationFrame(enFotograma);
   };
 
   const inicio = Date.now();
@@ -326,7 +331,7 @@ async function responder(c) {
         const s = Math.round((Date.now() - inicio) / 1000);
         if (m.estado && m.estado.includes('Cargando el modelo')) return;
         m.estado = textoEspera(s, !!m.razon);
-        pintarVivo();
+        pintarPronto();
       }, TICK_ESPERA);
     }
     const prog = (p, texto) => {
@@ -347,7 +352,6 @@ async function responder(c) {
     if (!ctl.signal.aborted) m.error = textoDeFallo(e, nube);
   }
   terminado = true;
-  clearTimeout(diferido);
   clearInterval(reloj);
   const cancelado = ctl.signal.aborted;
 
@@ -408,6 +412,7 @@ function regenerar(i) {
   if (generando) return;
   const c = conv();
   if (!c || !(i >= 0) || i >= c.mensajes.length || !motorPreparado()) return;
+  edicion = null;
   c.mensajes = c.mensajes.slice(0, i);
   persistir();
   pintarChat();
@@ -431,8 +436,8 @@ function editarMensaje(i) {
     ...imagenes.map((datos, k) => ({ tipo: 'img', nombre: 'imagen-' + (k + 1) + '.jpg', datos })),
     ...ids.map((id, k) => ({ tipo: 'pdf', nombre: (k >= desfase && nombresPdf[k - desfase]) || 'documento.pdf', id })),
   ];
-  c.mensajes = c.mensajes.slice(0, i);
-  persistir();
+  // Lo de después se conserva hasta que salga el mensaje editado.
+  edicion = { id: c.id, indice: i };
   const entrada = $('#entrada');
   if (entrada) entrada.value = m.visible || m.content || '';
   autoAltura();

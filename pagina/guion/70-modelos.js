@@ -120,6 +120,8 @@ async function refrescar() {
   if (!motor) return;
   let listo = false;
   try { listo = !!(await motor.listo()); } catch { listo = false; }
+  // Sin motor: ¿está instalado (y solo apagado) o falta? El lanzador lo mira en cada consulta.
+  if (!listo && motor === MotorEscritorio) await detectarEscritorio();
   let lista = [];
   if (listo) {
     try {
@@ -434,9 +436,30 @@ function htmlPaso(clase, marca, titulo, contenido) {
 }
 
 function textoBuscarMotor() {
-  if (estadoBuscarMotor === 'buscando') return 'Buscando el motor…';
-  if (estadoBuscarMotor === 'reintentar') return 'No lo encuentro. Reintentar';
-  return 'Ya lo tengo instalado';
+  const apagado = !!info.ollamaInstalado;
+  if (estadoBuscarMotor === 'buscando') return apagado ? 'Arrancando el motor…' : 'Buscando el motor…';
+  if (estadoBuscarMotor === 'reintentar') return apagado ? 'No arranca. Reintentar' : 'No lo encuentro. Reintentar';
+  return apagado ? 'Arrancar el motor' : 'Ya lo tengo instalado';
+}
+
+function botonBuscarMotor(clase) {
+  return '<button id="btnYaInstalado" class="' + clase + '" type="button"' + (estadoBuscarMotor === 'buscando' ? ' disabled' : '') + '>'
+    + esc(textoBuscarMotor()) + '</button>';
+}
+
+// Sin motor que conteste: si el lanzador encuentra el programa, solo está apagado y basta con
+// arrancarlo; si no, la guía para instalarlo.
+function htmlPasoMotor() {
+  if (info.ollamaInstalado) {
+    return htmlPaso('activo', '1', 'El motor de IA está apagado', '<p>Ollama está instalado en este equipo, pero no está funcionando. Brisel puede ponerlo en marcha.</p>'
+      + '<div class="filaBotones">' + botonBuscarMotor('btn lima') + '</div>');
+  }
+  const d = DESCARGA_MOTOR[info.so] || DESCARGA_MOTOR.windows;
+  let c = '<p>Brisel usa Ollama, un motor gratuito que hace los cálculos en tu equipo. Instálalo como cualquier programa y vuelve aquí: esta pantalla se actualiza sola.</p>';
+  if (info.so === 'linux') c += '<code class="ordenMotor" tabindex="0">' + esc(ORDEN_MOTOR_LINUX) + '</code>';
+  c += '<div class="filaBotones"><a class="btn lima" href="' + esc(d.url) + '" target="_blank" rel="noopener">' + esc(d.texto) + '</a>'
+    + botonBuscarMotor('btn') + '</div>';
+  return htmlPaso('activo', '1', 'Instala el motor de IA', c);
 }
 
 function pintarBienvenida() {
@@ -451,15 +474,7 @@ function pintarBienvenida() {
   let pasos = '';
   if (!navegador) {
     if (listo) pasos += htmlPaso('hecho', '✓', 'Motor de IA instalado', '<p>Funcionando en este equipo.</p>');
-    else {
-      const d = DESCARGA_MOTOR[info.so] || DESCARGA_MOTOR.windows;
-      let c = '<p>Brisel usa Ollama, un motor gratuito que hace los cálculos en tu equipo. Instálalo como cualquier programa y vuelve aquí: esta pantalla se actualiza sola.</p>';
-      if (info.so === 'linux') c += '<code class="ordenMotor" tabindex="0">' + esc(ORDEN_MOTOR_LINUX) + '</code>';
-      c += '<div class="filaBotones"><a class="btn lima" href="' + esc(d.url) + '" target="_blank" rel="noopener">' + esc(d.texto) + '</a>'
-        + '<button id="btnYaInstalado" class="btn" type="button"' + (estadoBuscarMotor === 'buscando' ? ' disabled' : '') + '>'
-        + esc(textoBuscarMotor()) + '</button></div>';
-      pasos += htmlPaso('activo', '1', 'Instala el motor de IA', c);
-    }
+    else pasos += htmlPasoMotor();
   } else if (listo) {
     pasos += htmlPaso('hecho', '✓', 'Tu navegador es compatible', '<p>Brisel funcionará con la tarjeta gráfica de este equipo.</p>');
   } else {

@@ -24,6 +24,35 @@ function latir() {
   fetch('/app/latido', { cache: 'no-store' }).catch(() => {});
 }
 
+// El latido sale de un worker: su ritmo no depende de que la página esté libre (una respuesta
+// muy larga o un archivo grande pueden tenerla ocupada mucho rato, y el lanzador se cerraría).
+const GUION_LATIDO = 'let t = null;\n' +
+  'onmessage = (e) => {\n' +
+  '  clearInterval(t);\n' +
+  '  if (!e.data) return;\n' +
+  '  const latir = () => fetch(e.data.url, { cache: "no-store" }).catch(() => {});\n' +
+  '  latir();\n' +
+  '  t = setInterval(latir, e.data.cada);\n' +
+  '};\n';
+let trabajadorLatido = null;
+
+function empezarLatido() {
+  try {
+    trabajadorLatido = new Worker(URL.createObjectURL(new Blob([GUION_LATIDO], { type: 'text/javascript' })));
+    trabajadorLatido.postMessage({ url: new URL('/app/latido', location.href).href, cada: LATIDO_MS });
+  } catch {
+    // Sin workers, desde la propia página.
+    trabajadorLatido = null;
+    empezarLatido();
+  }
+}
+
+function pararLatido() {
+  if (trabajadorLatido) trabajadorLatido.terminate();
+  trabajadorLatido = null;
+  clearInterval(temporizadorLatido);
+}
+
 function aceptarArchivos() {
   const a = $('#archivo');
   if (a) a.accept = (M === MotorNavegador ? '' : 'image/*,') + ACEPTA_DOCUMENTOS;
@@ -243,7 +272,7 @@ function cambiarDeIdioma() {
 
 async function salirDeBrisel() {
   if (!confirm('¿Cerrar Brisel?')) return;
-  clearInterval(temporizadorLatido);
+  pararLatido();
   clearInterval(temporizadorVigia);
   try { await fetch('/app/salir', { method: 'POST' }); } catch { /* el lanzador ya no estaba */ }
   for (const d of document.querySelectorAll('dialog[open]')) d.close();
@@ -436,8 +465,7 @@ async function arrancar() {
   // El latido empieza ya: la consulta a la nube puede tardar y el lanzador no debe cerrarse mientras.
   if (escritorio) {
     mostrar('btnSalir', true);
-    latir();
-    temporizadorLatido = setInterval(latir, LATIDO_MS);
+    empezarLatido();
   }
   nubeOK = await MotorNube.listo();
 

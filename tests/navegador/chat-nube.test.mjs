@@ -273,7 +273,7 @@ test('adjuntos: solo una foto, un documento con texto, y PDF que ya no están en
 
     // Editarla vuelve a adjuntar los PDF con su nombre (el texto no).
     await pagina.click('.msg.yo .editarMsg');
-    assert.deepEqual(await pagina.evaluate(() => [adjuntos.map((a) => [a.tipo, a.nombre]), document.getElementById('entrada').value, conv().mensajes.length]),
+    assert.deepEqual(await pagina.evaluate(() => [adjuntos.map((a) => [a.tipo, a.nombre]), document.getElementById('entrada').value, document.querySelectorAll('#hilo .msg').length]),
       [[['pdf', 'a.pdf'], ['pdf', 'b.pdf']], 'resume', 0]);
     assert.deepEqual(await pagina.locator('#adjuntos .nombreAdjunto').allTextContents(), ['a.pdf', 'b.pdf']);
   } finally {

@@ -174,7 +174,7 @@ test('«Otra respuesta» bajo una respuesta anterior borra lo que sigue y vuelve
   }
 });
 
-test('editar la penúltima pregunta pide confirmación; cancelar no cambia nada; la última no pregunta', async () => {
+test('editar la penúltima pregunta pide confirmación; cancelar no cambia nada; dejar la edición no pierde nada; la última no pregunta', async () => {
   const { pagina } = await abrirChat(e, { ruta: '/?c=conv1', antes: sembrar({ convs: [guardada(6)] }) });
   try {
     const preguntas = [];
@@ -192,22 +192,42 @@ test('editar la penúltima pregunta pide confirmación; cancelar no cambia nada;
     assert.equal(r.entrada, '');
 
     respuesta = 'aceptar';
-    await pagina.click('.msg.yo[data-i="2"] .editarMsg');
-    r = await estadoHilo(pagina);
-    assert.deepEqual(r.mensajes.map((m) => m[1]), ['Pregunta 0', 'Respuesta 1']);
-    assert.equal(r.entrada, 'Pregunta 2');
-    assert.equal(await pagina.evaluate(() => document.activeElement.id), 'entrada');
-    assert.equal(JSON.parse(await pagina.evaluate(() => localStorage.getItem('brisel_convs')))[0].mensajes.length, 2);
+    const guardados = async () => JSON.parse(await pagina.evaluate(() => localStorage.getItem('brisel_convs')))[0].mensajes.length;
+    const editarPregunta2 = async () => {
+      await pagina.click('.msg.yo[data-i="2"] .editarMsg');
+      r = await estadoHilo(pagina);
+      assert.equal(r.nodos, 2, 'a la vista, solo lo anterior');
+      assert.equal(r.entrada, 'Pregunta 2');
+      assert.equal(await pagina.evaluate(() => document.activeElement.id), 'entrada');
+      // Lo de después sigue guardado mientras no salga el mensaje editado.
+      assert.equal(r.mensajes.length, 6);
+      assert.equal(await guardados(), 6);
+    };
+    await editarPregunta2();
 
-    // La pregunta editada se envía como una nueva.
+    // Dejar la edición con «Nueva conversación» y volver: todo sigue ahí.
+    await pagina.click('#nueva');
+    assert.equal(await guardados(), 6);
+    await pagina.evaluate(() => { actual = 'conv1'; pintarChat(); });
+    assert.equal((await estadoHilo(pagina)).nodos, 6);
+    // Dejarla cerrando la pestaña (o recargando): también.
+    await editarPregunta2();
+    await pagina.reload();
+    await pagina.waitForFunction(() => motorListo === true);
+    await pagina.evaluate(() => { actual = 'conv1'; pintarChat(); });
+    assert.equal((await estadoHilo(pagina)).nodos, 6);
+
+    // La pregunta editada se envía como una nueva: ahora sí se va lo de después.
+    await editarPregunta2();
     await pagina.press('#entrada', 'Enter');
     await finTurno(pagina);
     assert.equal((await estadoHilo(pagina)).mensajes.length, 4);
 
     // La última pregunta, con solo su respuesta detrás, se edita sin preguntar.
+    const antes = preguntas.length;
     await pagina.click('.msg.yo[data-i="2"] .editarMsg');
-    assert.equal(preguntas.length, 2);
-    assert.equal((await estadoHilo(pagina)).mensajes.length, 2);
+    assert.equal(preguntas.length, antes);
+    assert.equal((await estadoHilo(pagina)).nodos, 2);
   } finally {
     await pagina.close();
   }

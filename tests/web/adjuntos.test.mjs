@@ -124,18 +124,25 @@ test('leerZip rechaza (sin excepción suelta) archivos que no son ZIP o traen po
   }
 });
 
-test('xmlTexto quita etiquetas y decodifica las cinco entidades, &amp; la última', () => {
+test('xmlTexto quita etiquetas y decodifica las cinco entidades y las referencias numéricas, &amp; la última', () => {
   const { ctx } = entorno();
   const casos = [
     ['<a>uno</a> <b x="1>">dos</b>', 'uno ">dos'],
     ['&lt;b&gt; &quot;x&quot; &apos;y&apos; &amp;', '<b> "x" \'y\' &'],
     ['&amp;lt; no es &lt;', '&lt; no es <'],
-    ['&#233; &#x41; &nbsp; se quedan', '&#233; &#x41; &nbsp; se quedan'],
+    ['&#233; &#x41; &#10;&#x1F600;', 'é A \n😀'],
+    ['&nbsp; &eacute; &#X41; &#0; &#xD800; &#1114112; &#; &amp;#65; se quedan', '&nbsp; &eacute; &#X41; &#0; &#xD800; &#1114112; &#; &#65; se quedan'],
     ['a<b<c>d', 'ad'],
     ['suelto < sin cierre', 'suelto < sin cierre'],
     ['<?xml version="1.0"?><!-- nota --><r/>', ''],
   ];
   for (const [xml, esperado] of casos) assert.equal(ctx.xmlTexto(xml), esperado, xml);
+  // Una referencia partida entre dos trozos del miembro se decodifica igual.
+  const textos = [];
+  const escaner = ctx.escanerXml(() => {}, (t) => textos.push(t));
+  for (const trozo of ['<t>a&#x1F6', '00;b&#1', '0;c</t>']) escaner.trozo(trozo);
+  escaner.fin();
+  assert.equal(textos.join(''), 'a😀b\nc');
   // Sin retroceso: 400 KiB de "<" salen tal cual.
   const menores = '<'.repeat(400 * 1024);
   assert.equal(ctx.xmlTexto(menores), menores);
@@ -154,7 +161,7 @@ test('.docx: párrafos, tabuladores (no los topes), saltos, tres o más saltos e
     '<w:p/><w:p><w:r><w:t>  </w:t></w:r></w:p>',
   ].join('');
   assert.equal(await textoDe(docxDe(cuerpo), 'a.docx'),
-    'Nombre\tValor\nLas ventas subieron\notra línea\n\n<5 & 6> &amp; &#233;');
+    'Nombre\tValor\nLas ventas subieron\notra línea\n\n<5 & 6> &amp; é');
 });
 
 test('.pptx: diapositivas por número (1, 2, 10), párrafos no vacíos y saltos como espacios', async () => {
@@ -207,7 +214,6 @@ test('.xlsx de 5000 filas: se leen las primeras 2001', async () => {
 test('Documentos reales escritos por LibreOffice', async () => {
   const { ctx } = entorno();
   assert.equal(await ctx.textoOffice(fijo('texto.docx')), TEXTO_DOCX);
-  // Las referencias numéricas (&#10;) se quedan como están.
   assert.equal(await ctx.textoOffice(fijo('hoja.xlsx')), [
     'Hoja «Ventas»:',
     'Producto ; Unidades ; Precio ; Total',
@@ -216,7 +222,7 @@ test('Documentos reales escritos por LibreOffice', async () => {
     '',
     'Hoja «Notas & ideas»:',
     'Comprar <más> "fruta" & verdura',
-    'Línea uno&#10;Línea dos ; Otra celda partida',
+    'Línea uno\nLínea dos ; Otra celda partida',
   ].join('\n'));
   assert.equal(await ctx.textoOffice(fijo('diapositivas.pptx')), [
     'Diapositiva 1:', 'Plan de 2025', 'Crecer un 20 %', 'Abrir en Valencia & Sevilla', '',

@@ -1,0 +1,110 @@
+// Respuesta en vivo: cada repintado cuesta lo mismo al final de una respuesta larga que al
+// principio. Los bloques ya cerrados del Markdown se dibujan una vez y se quedan; solo el
+// último, el que aún crece, se vuelve a dibujar. El razonamiento crece por el final.
+// El estado de cada mensaje en vivo va en `nodo._vivo`; el dibujo final lo borra.
+
+const MUESTRA_VIVO = 64; // caracteres con los que se comprueba que lo ya dibujado sigue igual
+
+// Dónde empieza lo que aún puede cambiar: tras la última línea en blanco fuera de los bloques
+// cercados, que cierra párrafo, lista, cita y tabla; nada de lo que venga detrás cambia lo de
+// delante. `desde` es un corte anterior (fuera de todo bloque), así que buscar desde ahí da lo
+// mismo que buscar desde el principio. Con "\r" o U+0000 (que el visor quita antes de buscar
+// los bloques) no se corta: se dibuja entero, como siempre.
+function ultimoCorte(texto, desde) {
+  if (/[\r\u0000]/.test(texto.slice(desde))) return desde;
+  const valla = new RegExp(MD_VALLA.source, 'g');
+  let corte = desde;
+  let libre = desde;
+  for (;;) {
+    valla.lastIndex = libre;
+    const m = valla.exec(texto);
+    const hasta = m ? m.index : texto.length;
+    const k = texto.lastIndexOf('\n\n', hasta - 2);
+    if (k >= libre && k + 2 <= hasta) corte = k + 2;
+    if (!m || m[3] !== '```') return corte; // sin más bloques, o uno aún abierto hasta el final
+    libre = m.index + m[0].length;
+  }
+}
+
+// Partes de una respuesta en vivo que se conservan entre repintados.
+function formaVivo(pensando, conRazon) {
+  return (conRazon ? 'razon+' : '') + (pensando ? 'pensando' : 'respuesta');
+}
+
+function montarVivo(nodo, caja, forma, pensando, conRazon) {
+  let h = conRazon ? htmlRazon(nodo, '', pensando) : '';
+  h += pensando ? '<p class="pensando"></p>' : '<div class="respuesta"></div>';
+  caja.innerHTML = h;
+  nodo._vivo = {
+    forma,
+    razonTxt: caja.querySelector('.razonTxt'),
+    razon: '',
+    principal: caja.lastElementChild,
+    estado: null,
+    fijo: 0, // lo dibujado para siempre: texto.slice(0, fijo)
+    muestra: '',
+    nodosFijos: 0,
+    cursor: null,
+    fuentes: '',
+  };
+  return nodo._vivo;
+}
+
+// El razonamiento solo crece: se añade lo nuevo al final del texto ya puesto.
+function crecerRazon(v, razon) {
+  if (!v.razonTxt || razon === v.razon) return;
+  if (razon.startsWith(v.razon) && v.razonTxt.firstChild) v.razonTxt.firstChild.appendData(razon.slice(v.razon.length));
+  else v.razonTxt.textContent = razon;
+  v.razon = razon;
+}
+
+function crecerRespuesta(v, texto, citas) {
+  const caja = v.principal;
+  // Lo fijo tiene que seguir ahí (un <think> tardío puede mover el texto): si no, de cero.
+  const sigue = texto.length >= v.fijo && texto.startsWith(v.muestra, v.fijo - v.muestra.length);
+  if (!sigue) {
+    caja.textContent = '';
+    v.fijo = 0;
+    v.muestra = '';
+    v.nodosFijos = 0;
+  }
+  while (caja.childNodes.length > v.nodosFijos) caja.lastChild.remove();
+  if (v.cursor) v.cursor.classList.remove('cursor');
+  const corte = ultimoCorte(texto, v.fijo);
+  if (corte > v.fijo) {
+    caja.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo, corte), citas));
+    v.fijo = corte;
+    v.muestra = texto.slice(Math.max(0, corte - MUESTRA_VIVO), corte);
+    v.nodosFijos = caja.childNodes.length;
+  }
+  caja.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo), citas));
+  marcarCursor(caja);
+  v.cursor = caja.querySelector('.cursor');
+}
+
+// Las fuentes cambian pocas veces: solo se tocan cuando cambian.
+function ponerFuentesVivas(v, html) {
+  if (html === v.fuentes) return;
+  while (v.principal.nextSibling) v.principal.nextSibling.remove();
+  v.principal.insertAdjacentHTML('afterend', html);
+  v.fuentes = html;
+}
+
+// Repintado en vivo de una respuesta sin error. El dibujo es el mismo que el completo de
+// `rellenar` para ese momento.
+function pintarVivo(nodo, caja, m, texto, razon) {
+  const pensando = !texto;
+  const conRazon = !!(razon && aj.pensar);
+  const forma = formaVivo(pensando, conRazon);
+  let v = nodo._vivo;
+  if (!v || v.forma !== forma || !caja.contains(v.principal)) v = montarVivo(nodo, caja, forma, pensando, conRazon);
+  crecerRazon(v, conRazon ? razon : '');
+  if (pensando) {
+    const estado = m.estado || 'Pensando…';
+    if (estado !== v.estado) v.principal.textContent = estado;
+    v.estado = estado;
+  } else {
+    crecerRespuesta(v, texto, m.citas);
+  }
+  ponerFuentesVivas(v, htmlFuentes(m));
+}
