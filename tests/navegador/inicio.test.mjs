@@ -1,5 +1,5 @@
 // Arranque de la página del chat contra el lanzador real, el motor falso y la nube falsa:
-// escritorio o web, modo inicial, latido, salida, acciones de la dirección, modos, aviso de la
+// escritorio o web, modo inicial, salida, acciones de la dirección, modos, aviso de la
 // nube y la vigilancia del motor local.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -100,39 +100,6 @@ test('último modo Nube: con la nube empieza en Nube; con la nube caída, en Pri
     } finally {
       await e.cerrar();
     }
-  }
-});
-
-test('el latido llega al arrancar y cada 20 s', async () => {
-  const e = await escenario({ motor: { modelos: MODELO_LIGERO } });
-  try {
-    const llegados = [];
-    const { pagina } = await abrirChat(e, {
-      antes: async (p) => {
-        await p.clock.install();
-        // La hora (del reloj falso) de cada latido que sale de la página.
-        await p.addInitScript(() => {
-          window.__latidos = [];
-          const original = window.fetch;
-          window.fetch = function (url, ...resto) {
-            if (String(url) === '/app/latido') window.__latidos.push(Date.now());
-            return original.call(this, url, ...resto);
-          };
-        });
-        p.on('requestfinished', (r) => { if (new URL(r.url()).pathname === '/app/latido') llegados.push(r.method()); });
-      },
-    });
-    await hastaQue(() => llegados.length === 1, { que: 'el latido del arranque' });
-    await pagina.clock.pauseAt(await pagina.evaluate(() => Date.now() + 1000));
-    await pagina.clock.runFor(60000);
-    await hastaQue(() => llegados.length >= 4, { que: 'tres latidos más en 60 s' });
-    const horas = await pagina.evaluate(() => window.__latidos);
-    const saltos = horas.slice(1).map((h, i) => h - horas[i]);
-    assert.ok(saltos.length >= 3 && saltos.every((s) => s === 20000), JSON.stringify(saltos));
-    assert.equal(llegados.length, horas.length, 'cada latido llega al lanzador');
-    assert.deepEqual([...new Set(llegados)], ['GET']);
-  } finally {
-    await e.cerrar();
   }
 });
 

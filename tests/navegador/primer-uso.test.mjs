@@ -111,6 +111,33 @@ test('primera vez en el escritorio: instalar el motor, descargar el modelo recom
   }
 });
 
+test('el motor instalado que se para: la página dice que está apagado y lo arranca, sin guía de instalación', async () => {
+  const registro = path.join(mkdtempSync(path.join(tmpdir(), 'brisel-ollama-')), 'arranques.txt');
+  const e = await escenario({ motor: false, ollamaEnPath: true, entorno: { MOTOR_FALSO_MODELOS: '[]', MOTOR_FALSO_REGISTRO: registro } });
+  e.alCerrar = () => acabarConOllama(registro);
+  try {
+    const { pagina, propios } = await abrirChat(e, { antes: (p) => p.addInitScript(() => { document.hasFocus = () => true; }) });
+    const primerPaso = async () => (await textos(pagina, '.paso h2'))[0];
+    await hastaQue(async () => (await primerPaso()) === 'Motor de IA instalado', { ms: 20000, que: 'el motor en marcha' });
+    await acabarConOllama(registro);
+
+    await hastaQue(async () => (await primerPaso()) === 'El motor de IA está apagado', { que: 'el motor apagado' });
+    assert.equal(await pagina.textContent('.paso.activo p'), 'Ollama está instalado en este equipo, pero no está funcionando. Brisel puede ponerlo en marcha.');
+    assert.equal(await pagina.locator('.ordenMotor, .paso.activo a').count(), 0, 'nada de instalar');
+    assert.equal(await pagina.textContent('#btnYaInstalado'), 'Arrancar el motor');
+    assert.equal(await pagina.textContent('#estado .estadoTxt'), 'Motor apagado');
+    await pagina.screenshot({ path: '/tmp/brisel-motor-apagado.png' });
+
+    await pagina.click('#btnYaInstalado');
+    await hastaQue(async () => (await primerPaso()) === 'Motor de IA instalado', { ms: 20000, que: 'el motor arrancado de nuevo' });
+    assert.equal(pidsDe(registro).length, 2, 'un arranque al abrir y otro al pulsar');
+    assert.deepEqual(propios(), []);
+  } finally {
+    await e.cerrar();
+    await e.alCerrar();
+  }
+});
+
 test('con 4 GB de memoria el navegador recomienda Ligero', async () => {
   const e = await escenario({ motor: { modelos: [] } });
   try {

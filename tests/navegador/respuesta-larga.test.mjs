@@ -1,0 +1,77 @@
+// Respuestas largas y página ocupada: una respuesta de 100 KB que llega al paso de un motor de
+// verdad se ve entera y como es, el lanzador sigue vivo y el latido no se para; el latido
+// tampoco depende de que la página esté libre.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue } from './comun-chat.mjs';
+import { markdownLargo, lineasMotor } from '../comun/respuesta-larga.mjs';
+
+const LATIDO_MS = 20000;
+
+let e;
+before(async () => { e = await escenario({ motor: {}, nube: false }); });
+after(async () => { await e?.cerrar(); });
+
+// Hora (en este proceso) de cada latido que sale del navegador, venga de la página o de un worker.
+function apuntarLatidos(contexto) {
+  const horas = [];
+  contexto.on('request', (r) => { if (new URL(r.url()).pathname === '/app/latido') horas.push([Date.now(), r.method()]); });
+  return horas;
+}
+
+test('100 KB de Markdown a paso de motor: la respuesta en pantalla es la enviada, el latido sigue y el lanzador también', async () => {
+  const texto = markdownLargo(100 * 1024);
+  const latidos = apuntarLatidos(e.nav);
+  const { pagina, propios } = await abrirChat(e, { antes: sembrar({ ajustes: { modelo: 'llama3.2:3b' } }) });
+  try {
+    e.motor.responder({ ruta: '/api/chat', lineas: lineasMotor(texto), entre: 8 });
+    const inicio = Date.now();
+    await enviarTexto(pagina, 'Escríbeme un informe largo');
+    await finTurno(pagina, 180000);
+    const fin = Date.now();
+
+    const r = await pagina.evaluate(() => {
+      const m = conv().mensajes.at(-1);
+      const caja = [...document.querySelectorAll('.msg.ia .respuesta')].at(-1);
+      const esperado = document.createElement('div');
+      esperado.innerHTML = markdown(m.content);
+      return { content: m.content, error: m.error || '', igual: caja.innerHTML === esperado.innerHTML, bloques: caja.children.length, cursor: !!caja.querySelector('.cursor') };
+    });
+    assert.equal(r.error, '');
+    assert.equal(r.content, texto);
+    assert.ok(r.igual, 'lo dibujado es el Markdown de la respuesta entera');
+    assert.ok(r.bloques > 100 && !r.cursor, JSON.stringify(r));
+    assert.deepEqual(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs'))[0].mensajes.at(-1).content.length), texto.length);
+
+    // El latido no se paró mientras llegaba la respuesta (ni al principio ni al final).
+    const horas = [inicio, ...latidos.map(([h]) => h).filter((h) => h > inicio && h < fin), fin];
+    const huecos = horas.slice(1).map((h, i) => h - horas[i]);
+    assert.ok(huecos.every((h) => h < LATIDO_MS + 3000), JSON.stringify(huecos));
+    assert.equal(e.lanzador.codigo, undefined);
+    const info = await fetch(e.url + '/app/info');
+    assert.equal(info.status, 200);
+    assert.deepEqual(propios(), []);
+  } finally {
+    await pagina.close();
+  }
+});
+
+test('el latido sale al arrancar y cada 20 s, también con la página ocupada sin descanso', async () => {
+  const latidos = apuntarLatidos(e.nav);
+  const { pagina } = await abrirChat(e);
+  try {
+    await hastaQue(() => latidos.length >= 1, { que: 'el latido del arranque' });
+    const primero = latidos.length;
+    // 23 s sin soltar el hilo principal: el siguiente latido sale igual, a su hora.
+    const desde = Date.now();
+    await pagina.evaluate(() => { const fin = Date.now() + 23000; while (Date.now() < fin); });
+    const hasta = Date.now();
+    const durante = latidos.filter(([h]) => h > desde && h < hasta);
+    assert.equal(durante.length, 1, JSON.stringify(latidos));
+    const hueco = durante[0][0] - latidos[primero - 1][0];
+    assert.ok(Math.abs(hueco - LATIDO_MS) < 1500, `hueco de ${hueco} ms`);
+    assert.deepEqual([...new Set(latidos.map(([, metodo]) => metodo))], ['GET']);
+  } finally {
+    await pagina.close();
+  }
+});
