@@ -132,7 +132,8 @@ test('Documentos reales y una bomba de descompresión con la descompresión de C
       ['txt', 'diapositivas.pptx', 'Diapositiva 1:'],
     ]);
     assert.ok(r.adjuntos[0].datos.includes('Producto\tUnidades\tPrecio\nPrimera línea\nSegunda línea'));
-    assert.ok(r.adjuntos[1].datos.includes('Hoja «Notas & ideas»:\nComprar <más> "fruta" & verdura'));
+    // El salto dentro de una celda llega escrito como "&#10;" y se lee como salto.
+    assert.ok(r.adjuntos[1].datos.includes('Hoja «Notas & ideas»:\nComprar <más> "fruta" & verdura\nLínea uno\nLínea dos ; Otra celda partida'));
     assert.ok(r.adjuntos[2].datos.includes('Primera parte segunda parte'));
     assert.deepEqual(r.avisos, ['No se pudo leer «bomba.docx». Si es un archivo antiguo (.doc, .xls), guárdalo como .docx o .xlsx.']);
   } finally {

@@ -506,7 +506,7 @@ test('menú flotante: cerca del fondo se abre hacia arriba; teclado, Escape y pu
   }
 });
 
-test('a 800 px el lateral es un cajón: el botón lo abre y el velo o «Nueva conversación» lo cierran', async () => {
+test('a 800 px el lateral es un cajón: el botón lo abre y el velo, Escape o «Nueva conversación» lo cierran', async () => {
   const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
     await pagina.setViewportSize({ width: 800, height: 760 });
@@ -523,6 +523,9 @@ test('a 800 px el lateral es un cajón: el botón lo abre y el velo o «Nueva co
     await pagina.mouse.click(780, 400);
     assert.deepEqual(await lateral(), { abierta: false, velo: false, menu: true });
     await pagina.click('#menuMovil');
+    await pagina.keyboard.press('Escape');
+    assert.deepEqual(await lateral(), { abierta: false, velo: false, menu: true });
+    await pagina.click('#menuMovil');
     await pagina.waitForFunction(() => document.getElementById('lateral').getBoundingClientRect().left >= 0);
     await pagina.click('#nueva');
     assert.deepEqual(await lateral(), { abierta: false, velo: false, menu: true });
@@ -531,12 +534,12 @@ test('a 800 px el lateral es un cajón: el botón lo abre y el velo o «Nueva co
   }
 });
 
-test('capturas: respuesta en vivo, tema oscuro y pantalla estrecha', async () => {
+test('capturas: respuesta en vivo, tema oscuro y pantalla estrecha; «Copiado», tablas anchas y avisos en el móvil', async () => {
   const rica = guardada(2, 'rica');
   rica.mensajes[1] = {
     role: 'assistant', modelo: 'qwen3:4b', modo: 'privado', velocidad: 23.4,
     razon: 'El usuario quiere una función y un ejemplo; conviene una tabla con los casos.',
-    texto: '## Validar un DNI\n\nLa letra sale del **resto** de dividir entre 23:\n\n```python\ndef letra(n):\n    return "TRWAGMYFPDXBNJZSQVHLCKE"[n % 23]\n```\n\n| Número | Letra |\n|---|---|\n| 12345678 | Z |\n\n- Comprueba la longitud.\n- Pasa a mayúsculas.',
+    texto: '## Validar un DNI\n\nLa letra sale del **resto** de dividir entre 23:\n\n```python\ndef letra(n):\n    return "TRWAGMYFPDXBNJZSQVHLCKE"[n % 23]\n```\n\n| Número | Letra | Comprobación | Observaciones |\n|---|---|---|---|\n| 12345678 | Z | Correspondiente | Documentación |\n\n- Comprueba la longitud.\n- Pasa a mayúsculas.',
   };
   rica.mensajes[1].content = rica.mensajes[1].texto;
   rica.mensajes.push({ role: 'user', content: 'Y en JavaScript', visible: 'Y en JavaScript' },
@@ -553,10 +556,26 @@ test('capturas: respuesta en vivo, tema oscuro y pantalla estrecha', async () =>
     await pagina.screenshot({ path: '/tmp/brisel-en-vivo.png' });
     e.motor.continuar();
     await finTurno(pagina);
+    await e.nav.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: e.url });
+    const copiar = pagina.locator('.msg.ia [data-accion="copiar"]').last();
+    await copiar.click();
+    await pagina.waitForFunction(() => [...document.querySelectorAll('.msg.ia [data-accion="copiar"]')].at(-1).textContent === 'Copiado');
+    assert.equal(await pagina.evaluate(() => navigator.clipboard.readText()), 'Primero, **define** la tabla de letras.\n\nDespués, calcula el resto');
+    await pagina.waitForFunction(() => [...document.querySelectorAll('.msg.ia [data-accion="copiar"]')].at(-1).textContent === 'Copiar', null, { timeout: 3000 });
+
     await pagina.setViewportSize({ width: 390, height: 800 });
     await pagina.evaluate(() => { aj.tema = 'claro'; aplicarTema(); });
     await pagina.waitForTimeout(300);
     await pagina.screenshot({ path: '/tmp/brisel-movil.png' });
+    // La tabla ancha se desplaza de lado; sus palabras no se parten.
+    assert.deepEqual(await pagina.$eval('.msg.ia table', (t) => {
+      const celdas = [...t.querySelectorAll('th, td')];
+      return [t.scrollWidth > t.clientWidth, celdas.every((c) => c.getClientRects().length === 1 && c.offsetHeight < 40)];
+    }), [true, true]);
+    // Un aviso queda por encima del compositor, sin tapar sus botones.
+    const [abajo, arriba] = await pagina.evaluate(() => [aviso('Gracias por tu valoración').getBoundingClientRect().bottom,
+      document.querySelector('.compositor').getBoundingClientRect().top]);
+    assert.ok(abajo <= arriba, `${abajo} > ${arriba}`);
   } finally {
     await pagina.close();
   }
