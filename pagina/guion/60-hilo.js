@@ -223,14 +223,16 @@ function htmlAcciones(m) {
   return h + '</div>';
 }
 
-// Dónde poner el punto que late: tras el último bloque de texto, nunca dentro de un bloque de código.
+// Dónde poner el punto que late: tras el último bloque de texto, nunca dentro de un bloque de
+// código. Devuelve el elemento marcado (o null).
 function marcarCursor(respuesta) {
   let el = respuesta && respuesta.lastElementChild;
   while (el && (el.tagName === 'UL' || el.tagName === 'OL' || el.tagName === 'BLOCKQUOTE') && el.lastElementChild) {
     el = el.lastElementChild;
   }
-  if (!el || el.classList.contains('codigo') || el.tagName === 'TABLE') return;
+  if (!el || el.classList.contains('codigo') || el.tagName === 'TABLE') return null;
   el.classList.add('cursor');
+  return el;
 }
 
 function htmlRazon(nodo, razon, pensando) {
@@ -252,13 +254,15 @@ function rellenar(nodo, m, i, vivo) {
     pintarVivo(nodo, caja, m, texto, razon);
     return;
   }
+  // Lo ya dibujado en vivo se queda si sigue valiendo; lo demás se dibuja entero.
+  const conservada = !vivo && !m.error ? acabarVivo(nodo, texto, m.citas) : null;
   nodo._vivo = null;
-  let h = '';
-  if (razon && aj.pensar) h += htmlRazon(nodo, razon, !!vivo && !texto);
-  if (m.error) h += '<div class="error" role="alert">' + esc(m.error) + '</div>';
-  else if (vivo && !texto) h += '<p class="pensando">' + esc(m.estado || 'Pensando…') + '</p>';
-  else h += '<div class="respuesta">' + markdown(texto, m.citas) + '</div>';
-  h += htmlFuentes(m);
+  const antes = razon && aj.pensar ? htmlRazon(nodo, razon, !!vivo && !texto) : '';
+  let cuerpo = '';
+  if (m.error) cuerpo = '<div class="error" role="alert">' + esc(m.error) + '</div>';
+  else if (vivo && !texto) cuerpo = '<p class="pensando">' + esc(m.estado || 'Pensando…') + '</p>';
+  else if (!conservada) cuerpo = '<div class="respuesta">' + markdown(texto, m.citas) + '</div>';
+  let h = htmlFuentes(m);
   if (!vivo) {
     if (m.aviso) h += '<div class="avisoMsg">' + esc(m.aviso) + '</div>';
     if (m.memoria) h += htmlMemoria(m.memoria);
@@ -269,7 +273,14 @@ function rellenar(nodo, m, i, vivo) {
       h += '<button type="button" class="btn peq continuar">Continuar la respuesta</button>';
     }
   }
-  caja.innerHTML = h;
+  if (!conservada) {
+    caja.innerHTML = antes + cuerpo + h;
+    return;
+  }
+  // Sin sacar la respuesta del documento: se cambia solo lo que la rodea.
+  for (const n of [...caja.childNodes]) if (n !== conservada) n.remove();
+  conservada.insertAdjacentHTML('beforebegin', antes);
+  conservada.insertAdjacentHTML('afterend', h);
 }
 
 function conectarMensaje(nodo, caja, m) {

@@ -46,6 +46,7 @@ function montarVivo(nodo, caja, forma, pensando, conRazon) {
     nodosFijos: 0,
     cursor: null,
     fuentes: '',
+    firmaCitas: '',
   };
   return nodo._vivo;
 }
@@ -58,18 +59,35 @@ function crecerRazon(v, razon) {
   v.razon = razon;
 }
 
-function crecerRespuesta(v, texto, citas) {
+const firmaCitas = (citas) => (citas && typeof citas === 'object' ? JSON.stringify(citas) : '');
+
+// Lo fijo sigue valiendo si el texto aún empieza igual (un <think> tardío puede mover el texto)
+// y las citas son las mismas con que se dibujó.
+function siguenFijos(v, texto, citas) {
+  return texto.length >= v.fijo && texto.startsWith(v.muestra, v.fijo - v.muestra.length) && v.firmaCitas === firmaCitas(citas);
+}
+
+// Quita el último bloque (y el punto que late) y deja solo lo fijo; si lo fijo ya no vale, nada.
+function soloFijos(v, texto, citas) {
   const caja = v.principal;
-  // Lo fijo tiene que seguir ahí (un <think> tardío puede mover el texto): si no, de cero.
-  const sigue = texto.length >= v.fijo && texto.startsWith(v.muestra, v.fijo - v.muestra.length);
-  if (!sigue) {
+  if (!siguenFijos(v, texto, citas)) {
     caja.textContent = '';
     v.fijo = 0;
     v.muestra = '';
     v.nodosFijos = 0;
+    v.firmaCitas = firmaCitas(citas);
   }
   while (caja.childNodes.length > v.nodosFijos) caja.lastChild.remove();
-  if (v.cursor) v.cursor.classList.remove('cursor');
+  if (v.cursor) {
+    v.cursor.classList.remove('cursor');
+    if (!v.cursor.classList.length) v.cursor.removeAttribute('class'); // como si nunca lo hubiera tenido
+  }
+  v.cursor = null;
+}
+
+function crecerRespuesta(v, texto, citas) {
+  const caja = v.principal;
+  soloFijos(v, texto, citas);
   const corte = ultimoCorte(texto, v.fijo);
   if (corte > v.fijo) {
     caja.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo, corte), citas));
@@ -78,8 +96,19 @@ function crecerRespuesta(v, texto, citas) {
     v.nodosFijos = caja.childNodes.length;
   }
   caja.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo), citas));
-  marcarCursor(caja);
-  v.cursor = caja.querySelector('.cursor');
+  v.cursor = marcarCursor(caja);
+}
+
+// Al terminar, la respuesta dibujada en vivo se queda en su sitio con su último bloque dibujado
+// de nuevo: es lo mismo que dibujarla entera, sin volver a maquetar cientos de KB de una vez.
+// Devuelve el elemento `.respuesta` que se queda, o null si hay que dibujarla entera.
+function acabarVivo(nodo, texto, citas) {
+  const v = nodo._vivo;
+  nodo._vivo = null;
+  if (!v || !v.principal.isConnected || !v.principal.classList.contains('respuesta')) return null;
+  soloFijos(v, texto, citas);
+  v.principal.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo), citas));
+  return v.principal;
 }
 
 // Las fuentes cambian pocas veces: solo se tocan cuando cambian.

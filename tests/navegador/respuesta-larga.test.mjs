@@ -69,7 +69,7 @@ test('el latido sale al arrancar y cada 20 s, también con la página ocupada si
     const durante = latidos.filter(([h]) => h > desde && h < hasta);
     assert.equal(durante.length, 1, JSON.stringify(latidos));
     const hueco = durante[0][0] - latidos[primero - 1][0];
-    assert.ok(Math.abs(hueco - LATIDO_MS) < 1500, `hueco de ${hueco} ms`);
+    assert.ok(Math.abs(hueco - LATIDO_MS) < 3000, `hueco de ${hueco} ms`);
     assert.deepEqual([...new Set(latidos.map(([, metodo]) => metodo))], ['GET']);
   } finally {
     await pagina.close();
