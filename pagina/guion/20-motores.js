@@ -25,9 +25,8 @@ const RUTA_WEBLLM = './vendor/web-llm.js';
 // --- Lectura de respuestas en flujo ---
 
 // Cede el turno al navegador (pintar, teclado) y sigue enseguida, también con la pestaña
-// oculta, donde los temporizadores van a paso de tortuga.
+// oculta, donde los temporizadores van a paso de tortuga (los mensajes no).
 function cederTurno() {
-  if (typeof scheduler !== 'undefined' && typeof scheduler.yield === 'function') return scheduler.yield();
   if (typeof MessageChannel === 'function') {
     return new Promise((seguir) => {
       const canal = new MessageChannel();
