@@ -127,6 +127,10 @@ test('el motor instalado que se para: la página dice que está apagado y lo arr
     assert.equal(await pagina.textContent('#btnYaInstalado'), 'Arrancar el motor');
     assert.equal(await pagina.textContent('#estado .estadoTxt'), 'Motor apagado');
     await pagina.screenshot({ path: '/tmp/brisel-motor-apagado.png' });
+    await pagina.setViewportSize({ width: 390, height: 800 });
+    await pagina.evaluate(() => { aj.tema = 'oscuro'; aplicarTema(); });
+    await pagina.waitForFunction(() => document.getElementById('lateral').getBoundingClientRect().right <= 0);
+    await pagina.screenshot({ path: '/tmp/brisel-motor-apagado-movil.png' });
 
     await pagina.click('#btnYaInstalado');
     await hastaQue(async () => (await primerPaso()) === 'Motor de IA instalado', { ms: 20000, que: 'el motor arrancado de nuevo' });
