@@ -1,0 +1,48 @@
+// Guion de inicio que el banco de la página mete antes de cargarla. Apunta, con la hora de la
+// página: cada repintado de la última respuesta (marca «brisel-repintado» en la traza), el
+// estado final ya pintado, y el eco de cada tecla en #entrada (de la hora del evento keydown al
+// primer fotograma pintado tras el evento input).
+export function instrumentar() {
+  const b = { activo: false, visto: false, final: null, ecos: [] };
+  window.__banco = b;
+  const ahora = () => performance.now();
+  // rAF corre justo antes de pintar; un mensaje enviado desde él se atiende ya pintado.
+  const trasPintar = (f) => requestAnimationFrame(() => {
+    const canal = new MessageChannel();
+    canal.port1.onmessage = () => f(ahora());
+    canal.port2.postMessage(0);
+  });
+  // Solo teclas que escriben: el Enter que envía no da evento input y desemparejaría los ecos.
+  let pulsada = null;
+  addEventListener('keydown', (e) => { if (b.activo && !b.final && e.key.length === 1) pulsada = e.timeStamp; }, true);
+  addEventListener('input', (e) => {
+    if (e.target.id !== 'entrada' || pulsada === null) return;
+    const desde = pulsada;
+    pulsada = null;
+    trasPintar((t) => b.ecos.push(t - desde));
+  }, true);
+
+  b.empezar = () => {
+    b.activo = true;
+    performance.mark('brisel-envio');
+    // Solo cuentan los cambios dentro de la última respuesta: no la lista lateral ni los avisos.
+    new MutationObserver((cambios) => {
+      const respuesta = [...document.querySelectorAll('#hilo .msg.ia')].at(-1);
+      if (!respuesta || !cambios.some((c) => respuesta.contains(c.target) || [...c.addedNodes].includes(respuesta))) return;
+      const enCurso = typeof generando !== 'undefined' && generando !== null;
+      if (enCurso) { b.visto = true; performance.mark('brisel-repintado'); return; }
+      if (!b.visto) return;
+      // Turno acabado: este cambio es el estado final (el último, si se dibuja en varios pasos).
+      const script = ahora();
+      trasPintar((t) => {
+        if (!b.final) performance.mark('brisel-final');
+        b.final = { script, pintado: t, pintadoReloj: performance.timeOrigin + t, cambios: (b.final?.cambios ?? 0) + 1 };
+      });
+    }).observe(document.body, { childList: true, characterData: true, subtree: true });
+  };
+
+  b.datos = () => {
+    const m = conv()?.mensajes.at(-1);
+    return { final: b.final, ecos: b.ecos, texto: m?.content, error: m?.error };
+  };
+}
