@@ -1,9 +1,10 @@
 // Guion de inicio que el banco de la página mete antes de cargarla. Apunta, con la hora de la
 // página: cada repintado de la última respuesta (marca «brisel-repintado» en la traza), el
 // estado final ya pintado, y el eco de cada tecla en #entrada (de la hora del evento keydown al
-// primer fotograma pintado tras el evento input).
+// primer fotograma pintado tras el evento input), y las tareas largas (más de 50 ms) que ve la
+// propia página: la traza pierde a veces la de una tarea de decenas de segundos.
 export function instrumentar() {
-  const b = { activo: false, visto: false, final: null, ecos: [] };
+  const b = { activo: false, visto: false, final: null, ecos: [], largas: [] };
   window.__banco = b;
   const ahora = () => performance.now();
   // rAF corre justo antes de pintar; un mensaje enviado desde él se atiende ya pintado.
@@ -24,7 +25,10 @@ export function instrumentar() {
 
   b.empezar = () => {
     b.activo = true;
-    performance.mark('brisel-envio');
+    const envio = performance.mark('brisel-envio').startTime;
+    new PerformanceObserver((lista) => {
+      for (const t of lista.getEntries()) if (t.startTime >= envio && !b.final) b.largas.push(t.duration);
+    }).observe({ type: 'longtask' });
     // Solo cuentan los cambios dentro de la última respuesta: no la lista lateral ni los avisos.
     new MutationObserver((cambios) => {
       const respuesta = [...document.querySelectorAll('#hilo .msg.ia')].at(-1);
@@ -43,6 +47,6 @@ export function instrumentar() {
 
   b.datos = () => {
     const m = conv()?.mensajes.at(-1);
-    return { final: b.final, ecos: b.ecos, texto: m?.content, error: m?.error };
+    return { final: b.final, ecos: b.ecos, largas: b.largas, texto: m?.content, error: m?.error };
   };
 }

@@ -38,14 +38,16 @@ export async function analizarTraza({ cdp, eventos, completa }, ms = 30000) {
   const abiertas = [];
   for (const e of [...delHilo].sort((a, b) => a.ts - b.ts)) {
     if (e.name !== TAREA) continue;
-    if (e.ph === 'X') tareas.push([e.ts, e.ts + e.dur, false]);
+    if (e.ph === 'X') tareas.push([e.ts, e.ts + e.dur, false, e.tdur]);
     else if (e.ph === 'B') abiertas.push(e.ts);
     else if (e.ph === 'E' && abiertas.length) tareas.push([abiertas.pop(), e.ts, false]);
   }
   for (const t of abiertas) tareas.push([t, finTraza, true]);
   const union = unir(tareas);
-  const enVentana = union.filter(([a, b]) => b > desde && a < hasta);
+  const enVentana = tareas.filter(([a, b]) => b > desde && a < hasta);
   const mayor = enVentana.reduce((m, t) => (t[1] - t[0] > m[1] - m[0] ? t : m), [0, 0, false]);
+  // También por CPU: en una máquina cargada una tarea puede durar mucho más de lo que trabaja.
+  const mayorCpu = enVentana.reduce((m, t) => Math.max(m, t[3] ?? 0), 0);
 
   const marcas = delHilo.filter((e) => e.name === 'brisel-repintado' && e.ts <= hasta);
   const costes = [];
@@ -59,6 +61,7 @@ export async function analizarTraza({ cdp, eventos, completa }, ms = 30000) {
   return {
     tareaMax: (mayor[1] - mayor[0]) / 1000,
     tareaAbierta: mayor[2],
+    tareaMaxCpu: mayorCpu / 1000,
     tareas50: enVentana.filter(([a, b]) => b - a > 50000).length,
     repintados: marcas.length,
     costeInicio: media(costes.slice(0, n)),

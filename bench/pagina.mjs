@@ -97,9 +97,10 @@ async function pasada(kb, [modo, , entre]) {
     r.lanzadorVivo = e.lanzador.codigo === undefined;
     // Cortada: las teclas que el hilo principal aún no atendió cuentan hasta el corte.
     if (!r.terminada) r.teclasPendientes = tecleo.pulsaciones.filter((p) => p.hasta === null).map((p) => (Date.now() - p.desde));
+    if (r.terminada) await esperar(500); // un repintado final aplazado también cuenta
+    // Cortada, la página puede seguir ocupada y no contestar: entonces solo queda la traza.
+    const datos = (await evaluarCon(pagina, () => window.__banco.datos(), null, 20000)).valor;
     if (r.terminada) {
-      await esperar(500); // un repintado final aplazado también cuenta
-      const datos = (await evaluarCon(pagina, () => window.__banco.datos(), null, 20000)).valor;
       r.final = datos?.final;
       r.ecos = datos?.ecos ?? [];
       r.errorPagina = datos?.error;
@@ -108,6 +109,13 @@ async function pasada(kb, [modo, , entre]) {
     }
     r.motorSegundos = r.motorFin ? (r.motorFin - t0) / 1000 : undefined;
     Object.assign(r, await analizarTraza(traza));
+    // La tarea más larga: la mayor de la traza y de las que vio la página.
+    r.largas = datos?.largas?.map(Math.round);
+    if (r.largas?.length) {
+      const mayor = Math.max(...r.largas);
+      if (!(r.tareaMax >= mayor)) Object.assign(r, { tareaMax: mayor, tareaAbierta: false });
+      r.tareas50 = Math.max(r.tareas50 ?? 0, r.largas.length);
+    }
     await Promise.race([tecleo.hecho, esperar(2000)]);
   } finally {
     await e.cerrar();
@@ -118,11 +126,13 @@ async function pasada(kb, [modo, , entre]) {
 
 function resumenPasada(r) {
   const ecos = [...(r.ecos ?? []), ...(r.teclasPendientes ?? [])];
-  // Con el hilo principal parado la traza no se cierra; una tecla sin atender da una cota.
-  const sinResponder = r.teclasPendientes?.length ? `≥ ${fmt(Math.max(...r.teclasPendientes))} ms sin atender una tecla al cortar` : '—';
+  // Cortada con el hilo principal ocupado, ni la traza ni la página ven esa tarea: la tecla que
+  // sigue sin atender da una cota.
+  const cota = r.teclasPendientes?.length ? Math.max(...r.teclasPendientes) : 0;
   return {
     retraso: r.terminada ? (r.retraso !== undefined ? `${fmt(r.retraso)} ms` : '—') : `no terminó en ${LIMITE_S} s`,
-    tarea: r.tareaMax !== undefined ? `${fmt(r.tareaMax)} ms${r.tareaAbierta ? ' (seguía)' : ''} (${r.tareas50} de más de 50 ms)` : sinResponder,
+    tarea: cota > (r.tareaMax ?? 0) ? `≥ ${fmt(cota)} ms (una tecla sin atender al cortar)`
+      : r.tareaMax !== undefined ? `${fmt(r.tareaMax)} ms${r.tareaAbierta ? ' (seguía)' : ''}; la de más CPU ${fmt(r.tareaMaxCpu)} ms; ${r.tareas50} de más de 50 ms` : '—',
     eco: ecos.length ? `${fmt(Math.max(...ecos))} ms${r.teclasPendientes?.length ? ' (sin eco al cortar)' : ''} (mediana ${fmt(mediana(ecos))}, ${ecos.length} teclas)` : '— (0 teclas)',
     // Con pocos repintados (de golpe) no hay inicio ni final que comparar.
     repintado: r.repintados >= MIN_REPINTADOS ? `${fmt(r.costeInicio, 1)} / ${fmt(r.costeFinal, 1)} ms de CPU (${r.repintados} repintados)` : `— (${r.repintados ?? 0} repintados)`,
