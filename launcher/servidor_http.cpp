@@ -17,10 +17,13 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <thread>
 
+#include "hilo_suelto.h"
 #include "respuestas.h"
 #include "rutas.h"
+#include "seccion_cabeceras.h"
 #include "texto.h"
 #include "tipos_contenido.h"
 
@@ -32,8 +35,6 @@ using tcp = net::ip::tcp;
 namespace {
 // Un manejador que termina con menos de esto recibe Content-Length; si no, va troceado.
 constexpr std::size_t kBufferAntesDeTrocear = 2048;
-// Cabeceras de petición más largas reciben 431.
-constexpr std::size_t kLimiteCabeceras = 1 << 20;
 // Un cuerpo sobrante hasta este tamaño se lee y se tira; más largo, se cierra la conexión.
 constexpr std::size_t kDescartableMax = 256 * 1024;
 constexpr std::size_t kTrozoLectura = 64 * 1024;
@@ -279,129 +280,159 @@ bool descartarCuerpo(Conexion& c, Analizador& p) {
   return true;
 }
 
-// Trae al búfer la sección de cabeceras entera (o hasta que se vea que está mal formada) y
-// dice si trae una línea plegada (obs-fold). Beast las acepta uniéndolas con un espacio, pero dos
-// servidores pueden leerlas distinto: se rechazan. Falso si la conexión se cerró o falló.
-bool traerCabeceras(Conexion& c, bool& plegada) {
-  plegada = false;
+// Trae al búfer la sección de cabeceras entera, o hasta saber que se rechaza. Nada si la
+// conexión se cerró sin dejar nada que juzgar.
+std::optional<SeccionCabeceras> traerCabeceras(Conexion& c) {
   while (true) {
-    const std::string_view datos(static_cast<const char*>(c.buf.data().data()), c.buf.size());
-    const auto fin = datos.find("\r\n\r\n");
-    // Un salto de línea sin retorno de carro lo rechaza Beast; no hace falta esperar más.
-    bool lfSuelto = false;
-    for (auto i = datos.find('\n'); i != std::string_view::npos && i < fin; i = datos.find('\n', i + 1))
-      if (i == 0 || datos[i - 1] != '\r') {
-        lfSuelto = true;
-        break;
-      }
-    if (fin != std::string_view::npos || lfSuelto || datos.size() > kLimiteCabeceras) {
-      const std::string_view seccion = datos.substr(0, fin);
-      plegada = seccion.find("\r\n ") != std::string_view::npos || seccion.find("\r\n\t") != std::string_view::npos;
-      return true;
-    }
+    const auto juicio = examinarCabeceras({static_cast<const char*>(c.buf.data().data()), c.buf.size()});
+    if (juicio != SeccionCabeceras::Incompleta) return juicio;
     beast::error_code ec;
     const std::size_t n = c.sock.read_some(c.buf.prepare(16384), ec);
     c.buf.commit(n);
-    if (ec) return c.buf.size() > 0;  // lo que haya lo juzga Beast
+    if (ec) return c.buf.size() > 0 ? std::optional(SeccionCabeceras::Completa) : std::nullopt;  // lo juzga Beast
   }
 }
 
+// Peticiones ambiguas o mal formadas no llegan a ningún manejador.
+bool bienFormada(const Analizador& p, const Peticion& pet, unsigned version) {
+  const auto& req = p.get();
+  int hosts = 0;
+  for (const auto& [nombre, valor] : pet.cabeceras) hosts += igualesSinMayusculas(nombre, "Host");
+  const bool teSinTrocear = req.count(http::field::transfer_encoding) > 0 && !p.chunked();
+  // Content-Length repetido, aunque sea con el mismo valor ("5, 5" o dos líneas), también.
+  const auto longitudes = req.count(http::field::content_length);
+  const bool longitudDoble =
+      longitudes > 1 ||
+      (longitudes == 1 && req[http::field::content_length].find_first_not_of("0123456789") != std::string_view::npos);
+  return hosts <= 1 && (hosts == 1 || version < 11) && !teSinTrocear && !longitudDoble && !pet.ruta.empty() &&
+         pet.ruta.front() == '/' && segmentosDecodificados(pet.ruta);
+}
+
+// Lee las cabeceras de la siguiente petición. Falso si no hay petición que atender: la conexión
+// se cerró, o la petición ya se rechazó.
+bool leerPeticion(Conexion& c, Analizador& p, Peticion& pet) {
+  const auto seccion = traerCabeceras(c);
+  if (!seccion) return false;
+  switch (*seccion) {
+    case SeccionCabeceras::MalFormada:
+      rechazar(c, 400, "400 Bad Request");
+      return false;
+    case SeccionCabeceras::LineaPeticionLarga:
+      rechazar(c, 414, "414 URI Too Long");
+      return false;
+    case SeccionCabeceras::CampoLargo:
+    case SeccionCabeceras::Demasiada:
+      rechazar(c, 431, "431 Request Header Fields Too Large");
+      return false;
+    case SeccionCabeceras::Incompleta:
+    case SeccionCabeceras::Completa:
+      break;
+  }
+  beast::error_code ec;
+  http::read_header(c.sock, c.buf, p, ec);
+  if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset) return false;
+  if (ec) {
+    rechazar(c, ec == http::error::header_limit ? 431 : 400,
+             ec == http::error::header_limit ? "431 Request Header Fields Too Large" : "400 Bad Request");
+    return false;
+  }
+
+  const auto& req = p.get();
+  c.version = req.version();
+  c.keepAlive = req.keep_alive();
+  pet.metodo = std::string(req.method_string());
+  pet.destino = std::string(req.target());
+  for (const auto& campo : req) pet.cabeceras.emplace_back(std::string(campo.name_string()), std::string(campo.value()));
+  const auto q = pet.destino.find('?');
+  pet.ruta = pet.destino.substr(0, q);
+  if (q != std::string::npos) {
+    pet.consulta = pet.destino.substr(q + 1);
+    pet.tieneConsulta = true;
+  }
+  if (!bienFormada(p, pet, c.version)) {
+    rechazar(c, 400, "400 Bad Request");
+    return false;
+  }
+  return true;
+}
+
+// Lee el cuerpo hasta el límite de la ruta. Lo que quede nunca se lee como otra petición: o se
+// tira o se cierra la conexión. Falso si el cuerpo está mal formado (ya rechazado) o el
+// navegador se fue.
+bool leerCuerpoDePeticion(Conexion& c, Analizador& p, std::size_t limite, Peticion& pet) {
+  const bool esperaContinuar = igualesSinMayusculas(cabecera(pet.cabeceras, "Expect").value_or(""), "100-continue");
+  if (!p.is_done() && limite > 0) {
+    if (esperaContinuar && c.version >= 11) {
+      http::response<http::empty_body> continuar{http::status::continue_, 11};
+      beast::error_code ec;
+      http::write(c.sock, continuar, ec);
+      if (ec) return false;
+    }
+    if (!leerCuerpo(c, p, limite, pet.cuerpo)) {
+      rechazar(c, 400, "400 Bad Request");
+      return false;
+    }
+    pet.cuerpoCortado = !p.is_done();
+  }
+  if (!p.is_done()) {
+    const bool sinEnviar = esperaContinuar && limite == 0;
+    if (sinEnviar || pet.cuerpoCortado || !descartarCuerpo(c, p)) c.cerrar = true;
+  }
+  return true;
+}
+
+// Un manejador que falla antes de enviar nada deja un 500; después, solo queda cortar.
+void despachar(Intercambio& ix, Manejador manejar) {
+  Conexion& c = *ix.conexion;
+  try {
+    manejar(ix);
+  } catch (const std::exception&) {
+    if (!c.cabecerasEnviadas) {
+      ix.respuesta.clear();
+      ix.estado = 0;
+      c.pendiente.clear();
+      errorPlano(ix, 500, "500 Internal Server Error");
+    }
+    c.cerrar = true;
+  }
+  terminarRespuesta(ix);
+}
+
+// Atiende una petición de la conexión. Falso si no queda nada más que atender en ella.
+bool atenderPeticion(Conexion& c, LimiteCuerpo limiteDe, Manejador manejar) {
+  Analizador p;
+  p.header_limit(kLimiteCabeceras);
+  p.body_limit(boost::none);
+  c.cabecerasEnviadas = c.troceado = c.cortada = c.esHead = false;
+  c.cabecera.clear();
+  c.pendiente.clear();
+  Intercambio ix;
+  ix.conexion = &c;
+  if (!leerPeticion(c, p, ix.peticion)) return false;
+  c.esHead = ix.peticion.metodo == "HEAD";
+  if (!leerCuerpoDePeticion(c, p, limiteDe(ix.peticion), ix.peticion)) return false;
+  despachar(ix, manejar);
+  return !c.cerrar && !c.fuera;
+}
 }  // namespace
 
 void atenderConexion(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
   Conexion c(fd);
-  while (!c.cerrar && !c.fuera) {
-    Analizador p;
-    p.header_limit(kLimiteCabeceras);
-    p.body_limit(boost::none);
-    bool plegada = false;
-    if (!traerCabeceras(c, plegada)) break;
-    if (plegada) {
-      rechazar(c, 400, "400 Bad Request");
-      break;
+  // Nada de lo que mande el otro lado puede terminar el proceso: cualquier excepción (un campo
+  // que Beast no puede guardar, memoria) acaba solo con esta conexión.
+  try {
+    while (atenderPeticion(c, limiteDe, manejar)) {
     }
-    beast::error_code ec;
-    http::read_header(c.sock, c.buf, p, ec);
-    if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset) break;
-    if (ec == http::error::header_limit) {
-      rechazar(c, 431, "431 Request Header Fields Too Large");
-      break;
-    }
-    if (ec) {
-      rechazar(c, 400, "400 Bad Request");
-      break;
-    }
-
-    auto& req = p.get();
-    c.version = req.version();
-    c.keepAlive = req.keep_alive();
-    c.cabecerasEnviadas = c.troceado = c.cortada = false;
-    c.cabecera.clear();
-    c.pendiente.clear();
-
-    Intercambio ix;
-    ix.conexion = &c;
-    Peticion& pet = ix.peticion;
-    pet.metodo = std::string(req.method_string());
-    pet.destino = std::string(req.target());
-    int hosts = 0;
-    for (const auto& campo : req) {
-      pet.cabeceras.emplace_back(std::string(campo.name_string()), std::string(campo.value()));
-      if (igualesSinMayusculas(campo.name_string(), "Host")) ++hosts;
-    }
-    const auto q = pet.destino.find('?');
-    pet.ruta = pet.destino.substr(0, q);
-    if (q != std::string::npos) {
-      pet.consulta = pet.destino.substr(q + 1);
-      pet.tieneConsulta = true;
-    }
-    c.esHead = pet.metodo == "HEAD";
-
-    // Peticiones ambiguas o mal formadas no llegan a ningún manejador.
-    const bool teSinTrocear = req.count(http::field::transfer_encoding) > 0 && !p.chunked();
-    // Content-Length repetido, aunque sea con el mismo valor ("5, 5" o dos líneas), también.
-    const auto longitudes = req.count(http::field::content_length);
-    const bool longitudDoble =
-        longitudes > 1 ||
-        (longitudes == 1 && req[http::field::content_length].find_first_not_of("0123456789") != std::string_view::npos);
-    if (hosts > 1 || (hosts == 0 && c.version >= 11) || teSinTrocear || longitudDoble || pet.ruta.empty() ||
-        pet.ruta.front() != '/' || !segmentosDecodificados(pet.ruta)) {
-      rechazar(c, 400, "400 Bad Request");
-      break;
-    }
-
-    const std::size_t limite = limiteDe(pet);
-    const bool esperaContinuar = igualesSinMayusculas(cabecera(pet.cabeceras, "Expect").value_or(""), "100-continue");
-    if (!p.is_done() && limite > 0) {
-      if (esperaContinuar && c.version >= 11) {
-        http::response<http::empty_body> continuar{http::status::continue_, 11};
-        http::write(c.sock, continuar, ec);
-        if (ec) break;
+  } catch (...) {
+    c.cerrar = true;
+    if (!c.cabecerasEnviadas && !c.fuera) {
+      c.cabecera.clear();
+      c.pendiente.clear();
+      try {
+        rechazar(c, 500, "500 Internal Server Error");
+      } catch (...) {
       }
-      if (!leerCuerpo(c, p, limite, pet.cuerpo)) {
-        rechazar(c, 400, "400 Bad Request");
-        break;
-      }
-      pet.cuerpoCortado = !p.is_done();
     }
-    // Lo que quede del cuerpo nunca se lee como otra petición: o se tira o se cierra.
-    if (!p.is_done()) {
-      const bool sinEnviar = esperaContinuar && limite == 0;
-      if (sinEnviar || pet.cuerpoCortado || !descartarCuerpo(c, p)) c.cerrar = true;
-    }
-
-    try {
-      manejar(ix);
-    } catch (const std::exception&) {
-      if (!c.cabecerasEnviadas) {
-        ix.respuesta.clear();
-        ix.estado = 0;
-        c.pendiente.clear();
-        errorPlano(ix, 500, "500 Internal Server Error");
-      }
-      c.cerrar = true;
-    }
-    terminarRespuesta(ix);
   }
   if (c.cerrar && !c.fuera)
     cerrarConGracia(c);
@@ -450,6 +481,7 @@ void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar) {
 #ifdef SO_NOSIGPIPE
     ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &si, sizeof si);
 #endif
-    std::thread([fd, limite, manejar] { atenderConexion(fd, limite, manejar); }).detach();
+    // Sin hilo para ella (límite de hilos del usuario), esta conexión se cierra y se sigue sirviendo.
+    if (!lanzarHiloSuelto([fd, limite, manejar] { atenderConexion(fd, limite, manejar); })) ::close(fd);
   }
 }

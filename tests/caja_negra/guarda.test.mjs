@@ -111,6 +111,33 @@ test('peticiones mal formadas: 400 o 431 y la conexión se cierra', async () => 
   }
 });
 
+// Beast guarda cada campo con desplazamientos de 16 bits: un campo más largo no puede llegar
+// a él, ni una redirección cuya Location no quepa.
+test('campos desmedidos: 414 o 431, la conexión se cierra y el lanzador sigue sirviendo', async () => {
+  const h = `Host: 127.0.0.1:${P()}\r\n`;
+  const casos = [
+    // [qué, petición, estado]
+    ['consulta de 64 KiB', `GET /api?${'a'.repeat(65528)} HTTP/1.1\r\n${h}\r\n`, 414],
+    ['ruta que se redirigiría', `GET //${'a'.repeat(70000)} HTTP/1.1\r\n${h}\r\n`, 414],
+    ['redirección de subárbol', `GET /nube?${'a'.repeat(65530)} HTTP/1.1\r\n${h}\r\n`, 414],
+    ['ruta sin terminar', `GET /${'a'.repeat(200000)}`, 414],
+    ['valor de 64 KiB', `GET /app/info HTTP/1.1\r\n${h}X-Largo: ${'v'.repeat(65534)}\r\n\r\n`, 431],
+    ['valor justo por encima del límite de Beast', `GET /app/info HTTP/1.1\r\n${h}X-Largo: ${'v'.repeat(65536)}\r\n\r\n`, 431],
+    ['nombre de 70 000 bytes', `GET /app/info HTTP/1.1\r\n${h}${'n'.repeat(70000)}: x\r\n\r\n`, 431],
+    ['cabecera sin terminar', `GET /app/info HTTP/1.1\r\n${h}X-Largo: ${'v'.repeat(200000)}`, 431],
+  ];
+  for (const [que, peticion, estado] of casos) {
+    const r = analizarRespuestas(await crudo(P(), peticion, { ms: 700 }));
+    assert.equal(r.length, 1, que);
+    assert.equal(r[0].estado, estado, que);
+    assert.equal(r[0].cabeceras.connection, 'close', que);
+    assert.equal(r[0].cabeceras['content-type'], 'text/plain; charset=utf-8', que);
+    const vivo = await pedir(P(), { ruta: '/app/info' });
+    assert.equal(vivo.estado, 200, `el lanzador terminó tras: ${que}`);
+  }
+  assert.equal(l.codigo, undefined);
+});
+
 test('conexiones persistentes: varias peticiones seguidas en la misma conexión', async () => {
   const h = `Host: 127.0.0.1:${P()}\r\n`;
   const datos = `GET /app/info HTTP/1.1\r\n${h}\r\nHEAD /app/info HTTP/1.1\r\n${h}\r\nGET /app/latido HTTP/1.1\r\n${h}\r\n`;
