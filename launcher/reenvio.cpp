@@ -180,11 +180,9 @@ ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
   enviarLote(e);
 
   if (e.navegadorFuera && !e.empezada) return ResultadoReenvio::NavegadorSeFue;
-  if (!e.cabecerasCompletas && !e.empezada) {
-    if (resultado == CURLE_URL_MALFORMAT || resultado == CURLE_UNSUPPORTED_PROTOCOL)
-      return ResultadoReenvio::NoSePudoArmar;
-    return ResultadoReenvio::SinRespuesta;
-  }
+  // Lo que no es una respuesta HTTP (basura, HTTP/0.9, una redirección a ftp://, un esquema que
+  // libcurl no tiene permitido) es que no hubo respuesta, no un fallo al armar la petición.
+  if (!e.cabecerasCompletas && !e.empezada) return ResultadoReenvio::SinRespuesta;
   empezarRespuesta(e);  // respuesta sin cuerpo
   // El otro servidor cayó a media respuesta (o se agotó el límite): el navegador debe verla
   // cortada, no terminada como si estuviera completa.
