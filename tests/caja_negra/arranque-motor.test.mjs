@@ -3,7 +3,7 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, readlinkSync, symlinkSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readlinkSync, symlinkSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { RAIZ, BINARIO, arrancarLanzador, carpetaDePrueba, pedir, esperar } from '../comun/lanzador.mjs';
 import { arrancarMotorFalso } from '../falsos/motor.mjs';
@@ -124,6 +124,28 @@ test('sin programa en ningún sitio: {"ok":false} sin esperar y ollamaInstalado 
       assert.ok(Date.now() - inicio < 10000, `tardó ${Date.now() - inicio} ms`);
     } finally {
       await l.parar();
+    }
+  });
+
+test('un "ollama" en la carpeta de trabajo no se busca por un elemento vacío o relativo de PATH',
+  { skip: hayMotorEnElSistema && 'hay un motor instalado en una ruta fija de esta máquina' }, async () => {
+    for (const elementos of [['BIN', '/usr/bin', '/bin', ''], ['', 'BIN', '/usr/bin'], ['BIN', '', '/bin'], ['.', '/usr/bin'], ['sub', '/bin']]) {
+      const carpeta = carpetaDePrueba();
+      const trabajo = path.join(carpeta.dir, 'trabajo');
+      const marca = path.join(carpeta.dir, 'iniciado');
+      for (const dir of [trabajo, path.join(trabajo, 'sub')]) {
+        mkdirSync(dir, { recursive: true });
+        writeFileSync(path.join(dir, 'ollama'), `#!/bin/sh\ntouch "${marca}"\n`, { mode: 0o755 });
+      }
+      const PATH = elementos.map((e) => (e === 'BIN' ? carpeta.bin : e)).join(':');
+      const l = await arrancarLanzador({ carpeta, cwd: trabajo, env: { PATH } });
+      try {
+        assert.equal(JSON.parse((await pedir(l.puerto, { ruta: '/app/info' })).texto).ollamaInstalado, false, PATH);
+        assert.equal((await arrancarMotor(l.puerto)).texto, '{"ok":false}\n', PATH);
+        assert.equal(existsSync(marca), false, `se inició el "ollama" de la carpeta de trabajo con PATH=${PATH}`);
+      } finally {
+        await l.parar();
+      }
     }
   });
 
