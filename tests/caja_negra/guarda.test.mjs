@@ -5,41 +5,57 @@ import assert from 'node:assert/strict';
 import { arrancarLanzador, crudo, analizarRespuestas, pedir, esperar } from '../comun/lanzador.mjs';
 
 let l;
-before(async () => { l = await arrancarLanzador(); });
+// La nube en un puerto cerrado: /nube/ contesta sin que nada salga de la máquina.
+before(async () => { l = await arrancarLanzador({ env: { BRISEL_WEB_NUBE: 'http://127.0.0.1:9' } }); });
 after(async () => { await l.parar(); });
 
 const P = () => l.puerto;
 
-test('tabla de Host y Origin', async () => {
+// La guarda va antes que cualquier ruta: una de cada clase, con el estado que da al pasar.
+const RUTAS = [
+  ['GET', '/', 200],
+  ['GET', '/marca.css', 200],
+  ['GET', '/fuentes/', 200],
+  ['GET', '/app/info', 200],
+  ['POST', '/app/latido', 204],
+  ['GET', '/api/tags', 502],  // sin motor
+  ['GET', '/nube/info', 200],  // sin nube: la respuesta fija
+  ['GET', '/app/cuenta/estado', 200],
+];
+
+test('tabla de Host y Origin, en cada clase de ruta', async () => {
   const casos = [
-    // [Host, Origin, estado esperado]
-    [`127.0.0.1:${P()}`, null, 200],
-    [`localhost:${P()}`, null, 200],
-    [`localhost:${P()}`, `http://localhost:${P()}`, 200],
-    [`127.0.0.1:${P()}`, `http://127.0.0.1:${P()}`, 200],
-    [`127.0.0.1:${P()}`, '', 200],  // Origin vacío no cuenta
-    [`127.0.0.1:${P()}`, `http://localhost:${P()}`, 403],  // otra dirección de la misma máquina
-    [`localhost:${P()}`, `http://127.0.0.1:${P()}`, 403],
-    [`LOCALHOST:${P()}`, null, 403],
-    ['localhost', null, 403],
-    ['127.0.0.1', null, 403],
-    ['ejemplo.com', null, 403],
-    [`127.0.0.1:${P()}`, 'null', 403],
-    [`127.0.0.1:${P()}`, 'https://malvado.ejemplo', 403],
-    [`127.0.0.1:${P()}`, `https://127.0.0.1:${P()}`, 403],
-    ['127.0.0.1.malvado.ejemplo:80', null, 403],
+    // [Host, Origin, pasa]
+    [`127.0.0.1:${P()}`, null, true],
+    [`localhost:${P()}`, null, true],
+    [`localhost:${P()}`, `http://localhost:${P()}`, true],
+    [`127.0.0.1:${P()}`, `http://127.0.0.1:${P()}`, true],
+    [`127.0.0.1:${P()}`, '', true],  // Origin vacío no cuenta
+    [`127.0.0.1:${P()}`, `http://localhost:${P()}`, false],  // otra dirección de la misma máquina
+    [`localhost:${P()}`, `http://127.0.0.1:${P()}`, false],
+    [`LOCALHOST:${P()}`, null, false],
+    ['localhost', null, false],
+    ['127.0.0.1', null, false],
+    ['ejemplo.com', null, false],
+    [`127.0.0.1:${P()}`, 'null', false],
+    [`127.0.0.1:${P()}`, 'https://malvado.ejemplo', false],
+    [`127.0.0.1:${P()}`, `https://127.0.0.1:${P()}`, false],
+    ['127.0.0.1.malvado.ejemplo:80', null, false],
   ];
-  for (const [host, origen, estado] of casos) {
-    const r = await pedir(P(), { metodo: 'POST', ruta: '/app/latido', cabeceras: { Host: host, Origin: origen } });
-    assert.equal(r.estado, estado === 200 ? 204 : 403, `${host} / ${origen}`);
-    if (estado !== 200) {
-      assert.equal(r.texto, 'prohibido\n');
-      assert.equal(r.cabeceras['content-type'], 'text/plain; charset=utf-8');
-      assert.equal(r.cabeceras['x-content-type-options'], 'nosniff');
-      assert.equal(r.cabeceras['x-frame-options'], undefined);
-      assert.equal(r.cabeceras['content-length'], '10');
-    } else {
-      assert.equal(r.cabeceras['x-frame-options'], 'DENY');
+  for (const [metodo, ruta, estadoAlPasar] of RUTAS) {
+    for (const [host, origen, pasa] of casos) {
+      const r = await pedir(P(), { metodo, ruta, cabeceras: { Host: host, Origin: origen } });
+      const que = `${metodo} ${ruta} con ${host} / ${origen}`;
+      assert.equal(r.estado, pasa ? estadoAlPasar : 403, que);
+      if (!pasa) {
+        assert.equal(r.texto, 'prohibido\n', que);
+        assert.equal(r.cabeceras['content-type'], 'text/plain; charset=utf-8', que);
+        assert.equal(r.cabeceras['x-content-type-options'], 'nosniff', que);
+        assert.equal(r.cabeceras['x-frame-options'], undefined, que);
+        assert.equal(r.cabeceras['content-length'], '10', que);
+      } else {
+        assert.equal(r.cabeceras['x-frame-options'], 'DENY', que);
+      }
     }
   }
 });
