@@ -8,6 +8,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync, statSync, chmodSync
   readlinkSync, chownSync, readdirSync } from 'node:fs';
 import { arrancarLanzador, carpetaDePrueba, pedir, esperar } from '../comun/lanzador.mjs';
 import { arrancarNubeFalsa } from '../falsos/nube.mjs';
+import { saltarSiFalta } from '../comun/saltos.mjs';
 
 async function esperarQue(cond, ms = 15000) {
   const limite = Date.now() + ms;
@@ -317,7 +318,7 @@ describe('archivo del token en un sitio ajeno', () => {
     }
   });
 
-  test('una carpeta Brisel de otro usuario: no se lee lo que tenga ni se guarda en ella', { skip: process.getuid?.() !== 0 && 'hace falta ser root para dársela a nobody' }, async () => {
+  test('una carpeta Brisel de otro usuario: no se lee lo que tenga ni se guarda en ella', { skip: saltarSiFalta(process.getuid?.() !== 0, 'hace falta ser root para dársela a nobody') }, async () => {
     const dir = path.dirname(archivo);
     rmSync(dir, { recursive: true, force: true });
     mkdirSync(dir, { mode: 0o700 });

@@ -7,6 +7,7 @@ import { existsSync, mkdirSync, readFileSync, readlinkSync, symlinkSync, writeFi
 import path from 'node:path';
 import { RAIZ, BINARIO, arrancarLanzador, carpetaDePrueba, pedir, esperar } from '../comun/lanzador.mjs';
 import { arrancarMotorFalso } from '../falsos/motor.mjs';
+import { saltarSiFalta } from '../comun/saltos.mjs';
 
 const OLLAMA_FALSO = path.join(RAIZ, 'tests/falsos/ollama');
 const DIR_NODE = path.dirname(process.execPath);
@@ -213,7 +214,7 @@ test('dos peticiones a la vez: las dos contestan cuando el motor contesta y solo
 const puedeMontar = spawnSync('unshare', ['-m', 'true']).status === 0;
 
 test('un archivo sin permiso de ejecución en una ruta fija cuenta como instalado, pero iniciarlo falla',
-  { skip: !puedeMontar && 'sin permiso para crear un espacio de montajes (unshare -m)' }, async () => {
+  { skip: saltarSiFalta(!puedeMontar, 'sin permiso para crear un espacio de montajes (unshare -m)') }, async () => {
     const carpeta = carpetaDePrueba();
     const guion = 'mount -t tmpfs tmpfs /usr/local/bin && : > /usr/local/bin/ollama && chmod 644 /usr/local/bin/ollama && exec "$0" --sin-navegador';
     const proc = spawn('unshare', ['-m', 'sh', '-c', guion, BINARIO], {

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import net from 'node:net';
 import { arrancarLanzador, pedir, esperar } from '../comun/lanzador.mjs';
+import { saltarSiFalta } from '../comun/saltos.mjs';
 
 const NOBODY = 65534;
 
@@ -21,7 +22,7 @@ function hilosDelUsuario(uid) {
 }
 
 test('sin hilos para más conexiones: se cierran las que sobran y el proceso sigue', {
-  skip: process.getuid() !== 0 && 'hace falta ser root para lanzarlo como otro usuario con su límite',
+  skip: saltarSiFalta(process.getuid() !== 0, 'hace falta ser root para lanzarlo como otro usuario con su límite'),
   timeout: 60000,
 }, async () => {
   // El principal, el vigilante y la comprobación del motor del arranque, y poco más.
