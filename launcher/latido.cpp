@@ -43,10 +43,6 @@ void manejarLatido(Intercambio& ix) {
 }
 
 void manejarSalir(Intercambio& ix) {
-  if (ix.peticion.metodo != "POST") {
-    errorPlano(ix, 405, "");
-    return;
-  }
   // La respuesta sale antes: el manejador vuelve y el servidor la envía mientras el hilo espera.
   // Sin hilo que espere, se termina ya: la página pidió salir.
   if (!lanzarHiloSuelto([] {

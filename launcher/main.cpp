@@ -63,6 +63,6 @@ int main(int argc, char** argv) {
     }).detach();
   }
 
-  servir(escucha, limiteCuerpo, soloLocal);
+  servir(escucha, enrutar);
   terminarProceso();
 }

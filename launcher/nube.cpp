@@ -11,7 +11,6 @@
 #include "manejadores.h"
 #include "reenvio.h"
 #include "respuestas.h"
-#include "rutas.h"
 #include "so_otros.h"
 
 namespace {
@@ -36,13 +35,11 @@ bool permitido(std::string_view nombre) {
 }
 
 // La ruta decodificada sin "/nube/": los segmentos vuelven a unirse con "/".
-std::string nombrePedido(const std::string& rutaCruda) {
-  const auto segs = segmentosDecodificados(rutaCruda);
+std::string nombrePedido(const std::vector<std::string>& segmentos) {
   std::string nombre;
-  if (!segs) return nombre;
-  for (std::size_t i = 1; i < segs->size(); ++i) {
+  for (std::size_t i = 1; i < segmentos.size(); ++i) {
     if (i > 1) nombre += '/';
-    nombre += (*segs)[i];
+    nombre += segmentos[i];
   }
   return nombre;
 }
@@ -50,7 +47,7 @@ std::string nombrePedido(const std::string& rutaCruda) {
 
 void manejarNube(Intercambio& ix) {
   const Peticion& pet = ix.peticion;
-  const std::string nombre = nombrePedido(pet.ruta);
+  const std::string nombre = nombrePedido(pet.segmentos);
   if (!permitido(nombre)) {
     errorPlano(ix, 404, "404 page not found");
     return;

@@ -1,4 +1,4 @@
-// Boost.Beast solo se incluye aquí: tarda en compilar.
+// La lectura de peticiones y el bucle de cada conexión. Las respuestas salen por intercambio.cpp.
 #include "servidor_http.h"
 
 #include <arpa/inet.h>
@@ -10,22 +10,19 @@
 #include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
-#include <cstring>
-#include <ctime>
 #include <exception>
 #include <optional>
 #include <thread>
 
+#include "conexion.h"
 #include "hilo_suelto.h"
 #include "respuestas.h"
 #include "rutas.h"
 #include "seccion_cabeceras.h"
 #include "texto.h"
-#include "tipos_contenido.h"
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -33,186 +30,9 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 namespace {
-// Un manejador que termina con menos de esto recibe Content-Length; si no, va troceado.
-constexpr std::size_t kBufferAntesDeTrocear = 2048;
 // Un cuerpo sobrante hasta este tamaño se lee y se tira; más largo, se cierra la conexión.
 constexpr std::size_t kDescartableMax = 256 * 1024;
 constexpr std::size_t kTrozoLectura = 64 * 1024;
-
-net::io_context& contexto() {
-  static net::io_context ioc;
-  return ioc;
-}
-
-std::string fechaHttp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char b[64];
-  std::strftime(b, sizeof b, "%a, %d %b %Y %H:%M:%S GMT", &tm);
-  return b;
-}
-}  // namespace
-
-struct Conexion {
-  tcp::socket sock;
-  beast::flat_buffer buf;
-  unsigned version = 11;
-  bool keepAlive = true;
-  bool cerrar = false;       // cerrar tras esta respuesta
-  bool fuera = false;        // el navegador ya no recibe
-  bool cortada = false;      // la respuesta se rompió: sin trozo final
-  bool esHead = false;
-  bool cabecerasEnviadas = false;
-  bool troceado = false;
-  std::string cabecera;   // cabeceras ya formadas que salen con el primer trozo del cuerpo
-  std::string pendiente;  // cuerpo aún no enviado
-
-  explicit Conexion(int fd) : sock(contexto(), tcp::v4(), fd) {}
-};
-
-std::optional<std::string> cabecera(const Cabeceras& cs, std::string_view nombre) {
-  for (const auto& [n, v] : cs)
-    if (igualesSinMayusculas(n, nombre)) return v;
-  return std::nullopt;
-}
-
-void quitarCabecera(Cabeceras& cs, std::string_view nombre) {
-  std::erase_if(cs, [&](const auto& par) { return igualesSinMayusculas(par.first, nombre); });
-}
-
-void ponerCabecera(Cabeceras& cs, std::string_view nombre, std::string valor) {
-  for (auto& [n, v] : cs)
-    if (igualesSinMayusculas(n, nombre)) {
-      v = std::move(valor);
-      return;
-    }
-  cs.emplace_back(std::string(nombre), std::move(valor));
-}
-
-void fijarEstado(Intercambio& ix, int estado) {
-  if (ix.estado == 0) ix.estado = estado;
-}
-
-namespace {
-bool admiteCuerpo(int estado) { return !(estado == 204 || estado == 304 || (estado >= 100 && estado < 200)); }
-
-void escribirEnSocket(Conexion& c, const auto& buffers) {
-  if (c.fuera) return;
-  beast::error_code ec;
-  net::write(c.sock, buffers, ec);
-  if (ec) c.fuera = true;
-}
-
-// Envía las cabeceras. `final`: el manejador ya terminó y todo el cuerpo está en `pendiente`.
-void enviarCabeceras(Intercambio& ix, bool final) {
-  Conexion& c = *ix.conexion;
-  if (ix.estado == 0) ix.estado = 200;
-  http::response<http::empty_body> res;
-  res.version(c.version);
-  res.result(static_cast<unsigned>(ix.estado));
-  if (res.result() == http::status::unknown) res.reason("");
-
-  const bool conCuerpo = admiteCuerpo(ix.estado);
-  if (conCuerpo && !cabecera(ix.respuesta, "Content-Type") && !c.pendiente.empty())
-    ponerCabecera(ix.respuesta, "Content-Type", tipoPorContenido(c.pendiente));
-  const auto largoDeclarado = cabecera(ix.respuesta, "Content-Length");
-  for (const auto& [n, v] : ix.respuesta)
-    if (!igualesSinMayusculas(n, "Content-Length") || conCuerpo) res.insert(n, v);
-  res.set(http::field::date, fechaHttp());
-
-  if (!conCuerpo) {
-    c.pendiente.clear();
-  } else if (largoDeclarado) {
-    // El manejador ya dijo cuánto mide.
-  } else if (final) {
-    res.content_length(c.pendiente.size());
-  } else if (c.version >= 11) {
-    res.chunked(true);
-    c.troceado = true;
-  } else {
-    c.cerrar = true;  // HTTP/1.0 sin longitud: el cierre marca el final
-  }
-  res.keep_alive(c.keepAlive && !c.cerrar);
-  if (!res.keep_alive()) c.cerrar = true;
-
-  // Se forman aquí y salen con el cuerpo (enviarPendiente): una escritura por respuesta pequeña.
-  http::response_serializer<http::empty_body> sr{res};
-  sr.split(true);
-  beast::error_code ec;
-  while (!sr.is_header_done() && !ec)
-    sr.next(ec, [&](beast::error_code&, const auto& buffers) {
-      for (const auto b : beast::buffers_range_ref(buffers)) c.cabecera.append(static_cast<const char*>(b.data()), b.size());
-      sr.consume(beast::buffer_bytes(buffers));
-    });
-  if (ec) c.fuera = true;
-  c.cabecerasEnviadas = true;
-  if (c.esHead) c.pendiente.clear();
-}
-
-// Envía en una sola escritura las cabeceras aún no enviadas, el cuerpo pendiente y, con
-// `ultimo`, el trozo final de una respuesta troceada.
-void enviarPendiente(Conexion& c, bool ultimo = false) {
-  const auto cab = net::buffer(c.cabecera);
-  if (c.troceado && !c.pendiente.empty() && ultimo)
-    escribirEnSocket(c, beast::buffers_cat(cab, http::make_chunk(net::buffer(c.pendiente)), http::make_chunk_last()));
-  else if (c.troceado && !c.pendiente.empty())
-    escribirEnSocket(c, beast::buffers_cat(cab, http::make_chunk(net::buffer(c.pendiente))));
-  else if (c.troceado && ultimo)
-    escribirEnSocket(c, beast::buffers_cat(cab, http::make_chunk_last()));
-  else if (!c.cabecera.empty() || !c.pendiente.empty())
-    escribirEnSocket(c, beast::buffers_cat(cab, net::buffer(c.pendiente)));
-  c.cabecera.clear();
-  c.pendiente.clear();
-}
-}  // namespace
-
-bool escribir(Intercambio& ix, std::string_view datos) {
-  Conexion& c = *ix.conexion;
-  if (ix.estado == 0) ix.estado = 200;
-  if (c.fuera) return false;
-  if (!admiteCuerpo(ix.estado)) return true;
-  if (c.cabecerasEnviadas && c.esHead) return true;
-  // Con las cabeceras ya fuera y nada pendiente, sale tal cual, sin copiarlo antes.
-  if (c.cabecerasEnviadas && c.cabecera.empty() && c.pendiente.empty() && !datos.empty()) {
-    const auto b = net::buffer(datos.data(), datos.size());
-    if (c.troceado)
-      escribirEnSocket(c, http::make_chunk(b));
-    else
-      escribirEnSocket(c, b);
-    return !c.fuera;
-  }
-  c.pendiente.append(datos);
-  // Una petición HEAD espera al final: sus cabeceras dicen cuánto habría medido el cuerpo.
-  if (!c.cabecerasEnviadas && !c.esHead && c.pendiente.size() > kBufferAntesDeTrocear) enviarCabeceras(ix, false);
-  if (c.cabecerasEnviadas) enviarPendiente(c);
-  return !c.fuera;
-}
-
-bool vaciar(Intercambio& ix) {
-  Conexion& c = *ix.conexion;
-  if (c.fuera) return false;
-  if (c.esHead) return true;
-  if (!c.cabecerasEnviadas) enviarCabeceras(ix, false);
-  enviarPendiente(c);
-  return !c.fuera;
-}
-
-int socketNavegador(const Intercambio& ix) { return ix.conexion->sock.native_handle(); }
-
-void cortarRespuesta(Intercambio& ix) {
-  Conexion& c = *ix.conexion;
-  c.cortada = true;
-  c.cerrar = true;
-}
-
-namespace {
-void terminarRespuesta(Intercambio& ix) {
-  Conexion& c = *ix.conexion;
-  // Cortada, ni siquiera lleva longitud: va troceada y sin el trozo final.
-  if (!c.cabecerasEnviadas) enviarCabeceras(ix, !c.cortada);
-  enviarPendiente(c, !c.cortada);
-}
 
 // Respuesta del propio servidor a una petición mal formada; la conexión se cierra después.
 void rechazar(Conexion& c, int estado, std::string_view mensaje) {
@@ -294,7 +114,7 @@ std::optional<SeccionCabeceras> traerCabeceras(Conexion& c) {
 }
 
 // Peticiones ambiguas o mal formadas no llegan a ningún manejador.
-bool bienFormada(const Analizador& p, const Peticion& pet, unsigned version) {
+bool bienFormada(const Analizador& p, Peticion& pet, unsigned version) {
   const auto& req = p.get();
   int hosts = 0;
   for (const auto& [nombre, valor] : pet.cabeceras) hosts += igualesSinMayusculas(nombre, "Host");
@@ -304,8 +124,13 @@ bool bienFormada(const Analizador& p, const Peticion& pet, unsigned version) {
   const bool longitudDoble =
       longitudes > 1 ||
       (longitudes == 1 && req[http::field::content_length].find_first_not_of("0123456789") != std::string_view::npos);
-  return hosts <= 1 && (hosts == 1 || version < 11) && !teSinTrocear && !longitudDoble && !pet.ruta.empty() &&
-         pet.ruta.front() == '/' && segmentosDecodificados(pet.ruta);
+  if (hosts > 1 || (hosts == 0 && version >= 11) || teSinTrocear || longitudDoble || pet.ruta.empty() ||
+      pet.ruta.front() != '/')
+    return false;
+  auto segmentos = segmentosDecodificados(pet.ruta);
+  if (!segmentos) return false;
+  pet.segmentos = std::move(*segmentos);
+  return true;
 }
 
 // Lee las cabeceras de la siguiente petición. Falso si no hay petición que atender: la conexión
@@ -399,7 +224,7 @@ void despachar(Intercambio& ix, Manejador manejar) {
 }
 
 // Atiende una petición de la conexión. Falso si no queda nada más que atender en ella.
-bool atenderPeticion(Conexion& c, LimiteCuerpo limiteDe, Manejador manejar) {
+bool atenderPeticion(Conexion& c, Enrutador enrutar) {
   Analizador p;
   p.header_limit(kLimiteCabeceras);
   p.body_limit(boost::none);
@@ -410,18 +235,19 @@ bool atenderPeticion(Conexion& c, LimiteCuerpo limiteDe, Manejador manejar) {
   ix.conexion = &c;
   if (!leerPeticion(c, p, ix.peticion)) return false;
   c.esHead = ix.peticion.metodo == "HEAD";
-  if (!leerCuerpoDePeticion(c, p, limiteDe(ix.peticion), ix.peticion)) return false;
-  despachar(ix, manejar);
+  const Destino destino = enrutar(ix);
+  if (!leerCuerpoDePeticion(c, p, destino.limiteCuerpo, ix.peticion)) return false;
+  despachar(ix, destino.manejar);
   return !c.cerrar && !c.fuera;
 }
 }  // namespace
 
-void atenderConexion(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
+void atenderConexion(int fd, Enrutador enrutar) {
   Conexion c(fd);
   // Nada de lo que mande el otro lado puede terminar el proceso: cualquier excepción (un campo
   // que Beast no puede guardar, memoria) acaba solo con esta conexión.
   try {
-    while (atenderPeticion(c, limiteDe, manejar)) {
+    while (atenderPeticion(c, enrutar)) {
     }
   } catch (...) {
     c.cerrar = true;
@@ -459,7 +285,7 @@ int escucharEnBucleLocal(int puerto) {
   return fd;
 }
 
-void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar) {
+void servir(int descriptorEscucha, Enrutador enrutar) {
   while (true) {
 #ifdef __linux__
     // Con CLOEXEC ya al aceptar: un programa lanzado a la vez desde otro hilo no hereda el socket.
@@ -482,6 +308,6 @@ void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar) {
     ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &si, sizeof si);
 #endif
     // Sin hilo para ella (límite de hilos del usuario), esta conexión se cierra y se sigue sirviendo.
-    if (!lanzarHiloSuelto([fd, limite, manejar] { atenderConexion(fd, limite, manejar); })) ::close(fd);
+    if (!lanzarHiloSuelto([fd, enrutar] { atenderConexion(fd, enrutar); })) ::close(fd);
   }
 }

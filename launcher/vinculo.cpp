@@ -78,10 +78,6 @@ bool esDireccionWeb(std::string_view url) {
 }
 
 void manejarVincular(Intercambio& ix) {
-  if (ix.peticion.metodo != "POST") {
-    errorPlano(ix, 405, "");
-    return;
-  }
   const std::string cuerpo = jsonLanzador({{"equipo", nombreEquipo()}});
   const auto r = llamarNube("POST", ajustes().urlNube + "/nube/dispositivo/iniciar", &cuerpo,
                             {"Content-Type: application/json"});
@@ -115,10 +111,6 @@ void manejarEstadoCuenta(Intercambio& ix) {
 }
 
 void manejarSalirCuenta(Intercambio& ix) {
-  if (ix.peticion.metodo != "POST") {
-    errorPlano(ix, 405, "");
-    return;
-  }
   // La revocación no depende de que la página siga esperando; la respuesta sale cuando termina.
   if (const std::string token = leerToken(); !token.empty()) revocarToken(token);
   borrarToken();
