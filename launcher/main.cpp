@@ -1,4 +1,6 @@
 // Arranque del lanzador: una sola copia, el primer puerto libre, el cartel y el navegador.
+#include <curl/curl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

@@ -53,7 +53,7 @@ void manejarNube(Intercambio& ix) {
     return;
   }
 
-  Reenvio r;
+  PeticionSaliente r;
   r.url = ajustes().urlNube + "/nube/" + nombre;
   if (!pet.consulta.empty()) r.url += "?" + pet.consulta;
   r.metodo = pet.metodo;
@@ -70,7 +70,7 @@ void manejarNube(Intercambio& ix) {
   r.cabeceras.push_back("Accept:");  // ni siquiera el "Accept" que curl pondría por su cuenta
   r.trozo = kTrozoNube;
   r.limiteTotalMs = kLimiteNubeMs;
-  r.maxRedirecciones = token.empty() || curlProtegeAutorizacion() ? kRedireccionesNube : 0;
+  r.maxRedirecciones = kRedireccionesNube;
   r.proxyDelEntorno = true;
 
   switch (reenviar(ix, r)) {

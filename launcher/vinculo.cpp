@@ -1,5 +1,7 @@
 #include "vinculo.h"
 
+#include <curl/curl.h>
+
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
