@@ -16,7 +16,7 @@ size_t cortar(char*, size_t, size_t, void*) { return 0; }  // abortar al primer 
 size_t cortarTrasCabeceras(char* datos, size_t, size_t n, void* p) {
   auto* r = static_cast<RespuestaCorta*>(p);
   const std::string_view linea(datos, n);
-  if (linea.starts_with("HTTP/")) r->estado = codigoDeLineaDeEstado(linea);
+  if (const long codigo = codigoDeLineaDeEstado(linea)) r->estado = codigo;
   else if ((linea == "\r\n" || linea == "\n") && r->estado >= 200) return 0;
   return n;
 }
