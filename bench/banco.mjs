@@ -79,6 +79,12 @@ function estadoProc(pid) {
   const kb = (n) => Number(new RegExp(`^${n}:\\s+(\\d+) kB`, 'm').exec(t)?.[1] ?? NaN);
   return { rss: kb('VmRSS'), hwm: kb('VmHWM'), hilos: Number(/^Threads:\s+(\d+)/m.exec(t)?.[1]) };
 }
+// Memoria proporcional (PSS, kB): cada página compartida cuenta repartida entre quienes la
+// comparten. Sumar la RSS del maestro y los trabajadores de nginx contaría tres veces sus
+// páginas comunes; sumar su PSS no.
+function pss(pid) {
+  return Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? NaN);
+}
 // Tiempo de CPU (usuario + sistema, todos sus hilos) de unos procesos, en ms. En una máquina
 // compartida es la medida estable: el tiempo de reloj depende de lo que hagan los demás.
 const TIC = Number(execFileSync('getconf', ['CLK_TCK']).toString()) || 100;
@@ -312,15 +318,17 @@ async function medirArranque() {
   return { lanzador: resumen(lanzador), nginx: resumen(nginx) };
 }
 
-function rssNginx(master) {
+// La memoria de nginx entero: maestro y trabajadores.
+function memoriaNginx(master) {
   const pids = [master.pid, ...hijosDe(master.pid)];
-  return pids.reduce((s, pid) => s + estadoProc(pid).rss, 0);
+  return { rss: pids.reduce((s, pid) => s + estadoProc(pid).rss, 0), pss: pids.reduce((s, pid) => s + pss(pid), 0) };
 }
 
 async function medirHuella(lanzador, nginx) {
   await esperar(1000);
   const reposoL = estadoProc(lanzador.pid).rss;
-  const reposoN = rssNginx(nginx);
+  const pssL = pss(lanzador.pid);
+  const { rss: reposoN, pss: pssN } = memoriaNginx(nginx);
   const rutas = ['/app/info', '/', '/marca.css', '/api/version'];
   const tras = [];
   for (let tanda = 0; tanda < 2; tanda++) {
@@ -332,10 +340,10 @@ async function medirHuella(lanzador, nginx) {
   const fallosN = await rafaga(PUERTO_NGINX, ['/', '/marca.css', '/api/version'], R.peticiones, 4);
   if (fallosN) throw new Error(`${fallosN} respuestas no 200 de nginx`);
   await esperar(500);
-  const trasN = rssNginx(nginx);
+  const trasN = memoriaNginx(nginx).rss;
   const tamL = statSync(BINARIO).size;
   const tamN = statSync(execFileSync('sh', ['-c', 'command -v nginx']).toString().trim()).size;
-  return { reposoL, reposoN, tras, trasN, tamL, tamN };
+  return { reposoL, reposoN, pssL, pssN, tras, trasN, tamL, tamN };
 }
 
 // ---------- 1. latencia del flujo ----------
@@ -369,6 +377,7 @@ async function medirLatencia() {
   const anadido = (n) => resumen(crudo[n].map((r, i) => r.med - crudo.directo[i].med));
   out.anadidoLanzador = anadido('lanzador');
   out.anadidoNginx = anadido('nginx');
+  out.rondasPeores = crudo.lanzador.filter((r, i) => r.med > crudo.nginx[i].med).length;
   return out;
 }
 
@@ -563,7 +572,8 @@ function informe(m, r) {
   L.push('| Medida | Lanzador | nginx |', '|---|---|---|');
   if (a) L.push(`| exec → primera respuesta 200 (ms) | ${conSpread(a.lanzador, 1)} | ${conSpread(a.nginx, 1)} |`);
   if (h) {
-    L.push(`| memoria residente en reposo | ${kb(h.reposoL)} | ${kb(h.reposoN)} (maestro + trabajadores) |`);
+    L.push(`| memoria en reposo, PSS | ${kb(h.pssL)} | ${kb(h.pssN)} (maestro + trabajadores); razón ${(h.pssL / h.pssN).toFixed(2)} |`);
+    L.push(`| memoria residente en reposo (RSS) | ${kb(h.reposoL)} | ${kb(h.reposoN)} (suma de los tres: las páginas compartidas cuentan tres veces) |`);
     L.push(`| tras ${R.peticiones} peticiones | ${kb(h.tras[0])} | ${kb(h.trasN)} |`);
     L.push(`| tras ${2 * R.peticiones} peticiones | ${kb(h.tras[1])} | — |`);
     L.push(`| tamaño del binario | ${(h.tamL / 1024).toFixed(0)} KiB | ${(h.tamN / 1024).toFixed(0)} KiB (sin sus bibliotecas) |`);
@@ -578,7 +588,32 @@ function informe(m, r) {
   L.push('', `Razón de tiempos lanzador/nginx ${conSpread(co.razonNginx, 2)}; lanzador/directo ${conSpread(co.razonDirecto, 2)}; hilos del lanzador como mucho ${co.hilosMax}.`);
   L.push(`CPU del proxy por ronda: lanzador ${conSpread(co.cpuLanzador)} ms, nginx ${conSpread(co.cpuNginx)} ms.`, '');
   }
+  L.push(...objetivos(r));
   return L.join('\n');
+}
+
+// Cada objetivo se da por cumplido solo si se cumple en todas las rondas, no en la mejor.
+function objetivos(r) {
+  const filas = [];
+  const fila = (que, cumplido, dato) => filas.push(`| ${que} | ${cumplido ? 'cumplido' : '**no cumplido**'} | ${dato} |`);
+  const lat = r.latencia;
+  if (lat) fila('latencia añadida no peor que nginx', lat.rondasPeores === 0,
+    `peor que nginx en ${lat.rondasPeores} de ${lat.anadidoLanzador.n} rondas`);
+  if (r.caudal) fila('caudal al menos el de nginx', r.caudal.razonNginx.min >= 1, `razón mínima ${fmt(r.caudal.razonNginx.min, 2)}`);
+  if (r.cuerpo) fila('cuerpo de 100 MiB: cerca de una copia', r.cuerpo.memLanzador.max <= 1.1 * r.cuerpo.mib,
+    `crecimiento máximo ${fmt(r.cuerpo.memLanzador.max, 1)} MiB`);
+  if (r.estaticos) {
+    const peor = Math.min(...r.estaticos.map((e) => e.razon.min));
+    fila('estáticos dentro de ×2 de nginx', peor >= 0.5, `razón mínima ${fmt(peor, 2)}`);
+  }
+  if (r.huella) {
+    const crec = (r.huella.tras[1] - r.huella.tras[0]) / 1024;
+    fila('sin crecimiento de memoria con las peticiones', crec <= 1, `${fmt(crec, 1)} MiB en la segunda tanda`);
+  }
+  if (r.concurrencia) fila('200 chats a la vez íntegros y en orden', r.concurrencia.lanzador.buenos === FLUJOS,
+    `${r.concurrencia.lanzador.buenos}/${FLUJOS} en la peor ronda`);
+  if (!filas.length) return [];
+  return ['## Objetivos (en todas las rondas)', '', '| Objetivo | Estado | Dato |', '|---|---|---|', ...filas, ''];
 }
 
 // ---------- principal ----------

@@ -2,6 +2,7 @@
 // El token del dispositivo entre ejecuciones: en el almacén de credenciales del sistema, o en el
 // archivo "Brisel/cuenta.json" de la carpeta de configuración donde no hay almacén. Es un secreto:
 // nunca va a la consola, a un registro ni a una página.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,13 @@ std::string leerToken();
 bool guardarToken(const std::string& token);
 // Borra la entrada del almacén y el archivo; que no estén no es un error.
 void borrarToken();
+
+// El archivo del token, solo (sin el almacén del sistema). Nada si no hay o no se puede leer.
+std::optional<std::string> leerArchivoToken();
+// Falso si no se pudo; nunca deja un temporal con el token detrás.
+bool escribirArchivoToken(const std::string& token);
+// Para las pruebas: se llama con el temporal ya creado y la carpeta ya comprobada, antes de escribir.
+void fijarGanchoPruebaToken(void (*gancho)());
 
 // Ruta del archivo del token: carpeta de configuración + "/Brisel/cuenta.json".
 std::string rutaArchivoToken();

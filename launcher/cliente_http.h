@@ -1,7 +1,5 @@
 #pragma once
-// Peticiones salientes cortas con libcurl (interfaz multi).
-#include <curl/curl.h>
-
+// Peticiones salientes cortas: las sondas del motor y de otra copia del lanzador, en el bucle local.
 #include <optional>
 #include <string>
 
@@ -9,9 +7,6 @@ struct RespuestaCorta {
   long estado = 0;
   std::string cuerpo;
 };
-
-// Realiza una transferencia ya configurada. Devuelve el código de libcurl.
-CURLcode realizar(CURL* easy);
 
 // GET sin proxy con un límite total en milisegundos. Nada si no llegó respuesta.
 // Con leerCuerpo falso, la conexión se corta en cuanto llegan las cabeceras.

@@ -1,5 +1,6 @@
 #include "enrutador.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -8,66 +9,50 @@
 #include "rutas.h"
 
 namespace {
-bool empiezaPor(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
-struct RutaExacta {
-  std::vector<std::string_view> segmentos;
-  void (*manejar)(Intercambio&);
-  std::size_t limiteCuerpo;
-};
-
 // Sin cuerpo que leer, basta un poco para no cortar peticiones pequeñas sin necesidad.
 constexpr std::size_t kCuerpoPequeno = 64 * 1024;
 
-const std::vector<RutaExacta>& rutasExactas() {
-  static const std::vector<RutaExacta> tabla = {
-      {{"app", "cuenta", "vincular"}, manejarVincular, 0},
-      {{"app", "cuenta", "estado"}, manejarEstadoCuenta, 0},
-      {{"app", "cuenta", "salir"}, manejarSalirCuenta, 0},
-      {{"app", "info"}, manejarInfo, 0},
-      {{"app", "arrancar-motor"}, manejarArrancarMotor, 0},
-      {{"app", "latido"}, manejarLatido, 0},
-      {{"app", "salir"}, manejarSalir, 0},
+struct Ruta {
+  std::vector<std::string_view> segmentos;  // los de la ruta exacta, o solo la raíz de un subárbol
+  bool subarbol;
+  Manejador manejar;
+  std::size_t limiteCuerpo;  // 0: el pequeño
+  std::string_view metodo;   // el único admitido; vacío: todos
+};
+
+const std::vector<Ruta>& rutas() {
+  static const std::vector<Ruta> tabla = {
+      {{"api"}, true, manejarMotor, 104857600, ""},
+      {{"nube"}, true, manejarNube, 25165824, ""},
+      {{"app", "cuenta", "vincular"}, false, manejarVincular, 0, "POST"},
+      {{"app", "cuenta", "estado"}, false, manejarEstadoCuenta, 0, ""},
+      {{"app", "cuenta", "salir"}, false, manejarSalirCuenta, 0, "POST"},
+      {{"app", "info"}, false, manejarInfo, 0, ""},
+      {{"app", "latido"}, false, manejarLatido, 0, ""},
+      {{"app", "arrancar-motor"}, false, manejarArrancarMotor, 0, ""},
+      {{"app", "salir"}, false, manejarSalir, 0, "POST"},
   };
   return tabla;
 }
 
-struct Subarbol {
-  std::string_view raiz;
-  void (*manejar)(Intercambio&);
-  std::size_t limiteCuerpo;
-};
-
-const std::vector<Subarbol>& subarboles() {
-  static const std::vector<Subarbol> tabla = {
-      {"api", manejarMotor, 104857600},
-      {"nube", manejarNube, 25165824},
-  };
-  return tabla;
-}
-
-// Qué ruta atiende estos segmentos (ya decodificados).
-struct Destino {
-  void (*manejar)(Intercambio&);
-  std::size_t limiteCuerpo;
-};
-
-Destino buscar(const std::vector<std::string>& segs) {
-  for (const auto& s : subarboles())
-    if (segs.size() >= 2 && segs[0] == s.raiz) return {s.manejar, s.limiteCuerpo};
-  for (const auto& r : rutasExactas()) {
-    if (segs.size() != r.segmentos.size()) continue;
-    bool igual = true;
-    for (std::size_t i = 0; i < segs.size() && igual; ++i) igual = segs[i] == r.segmentos[i];
-    if (igual) return {r.manejar, r.limiteCuerpo};
+// La ruta que atiende estos segmentos, o nada (el árbol de archivos).
+const Ruta* buscar(const std::vector<std::string>& segs) {
+  for (const auto& r : rutas()) {
+    if (r.subarbol ? segs.size() < 2 : segs.size() != r.segmentos.size()) continue;
+    if (std::equal(r.segmentos.begin(), r.segmentos.end(), segs.begin())) return &r;
   }
-  return {manejarArchivos, 0};
+  return nullptr;
 }
+
+// Respuestas que la resolución ya deja decididas.
+void prohibir(Intercambio& ix) { errorPlano(ix, 403, "prohibido"); }
+void metodoNoPermitido(Intercambio& ix) { errorPlano(ix, 405, ""); }
+void yaRedirigida(Intercambio&) {}
 }  // namespace
 
 bool peticionLocal(const Peticion& pet) {
   const std::string host = cabecera(pet.cabeceras, "Host").value_or("");
-  if (!empiezaPor(host, "127.0.0.1:") && !empiezaPor(host, "localhost:")) return false;
+  if (!host.starts_with("127.0.0.1:") && !host.starts_with("localhost:")) return false;
   const std::string origen = cabecera(pet.cabeceras, "Origin").value_or("");
   return origen.empty() || origen == "http://" + host;
 }
@@ -76,32 +61,24 @@ std::optional<std::string> redireccionDeRuta(const Peticion& pet) {
   const std::string consulta = pet.tieneConsulta ? "?" + pet.consulta : "";
   const std::string limpia = limpiarRuta(pet.ruta);
   if (limpia != pet.ruta) return limpia + consulta;
-  const auto segs = segmentosDecodificados(pet.ruta);
-  if (segs && segs->size() == 1)
-    for (const auto& s : subarboles())
-      if ((*segs)[0] == s.raiz) return pet.ruta + "/" + consulta;
+  if (pet.segmentos.size() == 1)
+    for (const auto& r : rutas())
+      if (r.subarbol && pet.segmentos[0] == r.segmentos[0]) return pet.ruta + "/" + consulta;
   return std::nullopt;
 }
 
-std::size_t limiteCuerpo(const Peticion& pet) {
-  if (!peticionLocal(pet) || redireccionDeRuta(pet)) return 0;
-  const auto segs = segmentosDecodificados(pet.ruta);
-  if (!segs) return 0;
-  const std::size_t limite = buscar(*segs).limiteCuerpo;
-  return limite ? limite : kCuerpoPequeno;
-}
-
-void soloLocal(Intercambio& ix) {
-  if (!peticionLocal(ix.peticion)) {
-    errorPlano(ix, 403, "prohibido");
-    return;
-  }
+Destino enrutar(Intercambio& ix) {
+  const Peticion& pet = ix.peticion;
+  // Lo rechazado, redirigido o con otro método no lee su cuerpo: el servidor lo tira o cierra.
+  if (!peticionLocal(pet)) return {prohibir, 0};
   ponerCabecera(ix.respuesta, "X-Content-Type-Options", "nosniff");
   ponerCabecera(ix.respuesta, "X-Frame-Options", "DENY");
-  if (auto destino = redireccionDeRuta(ix.peticion)) {
+  if (auto destino = redireccionDeRuta(pet)) {
     redirigir(ix, *destino);
-    return;
+    return {yaRedirigida, 0};
   }
-  const auto segs = segmentosDecodificados(ix.peticion.ruta);
-  buscar(*segs).manejar(ix);
+  const Ruta* r = buscar(pet.segmentos);
+  if (!r) return {manejarArchivos, kCuerpoPequeno};
+  if (!r->metodo.empty() && pet.metodo != r->metodo) return {metodoNoPermitido, 0};
+  return {r->manejar, r->limiteCuerpo ? r->limiteCuerpo : kCuerpoPequeno};
 }

@@ -16,6 +16,8 @@ struct Peticion {
   std::string ruta;      // la parte de la ruta, cruda (sin decodificar)
   std::string consulta;  // la consulta cruda, sin "?"; vacía si no hay
   bool tieneConsulta = false;
+  // La ruta por segmentos, cada uno decodificado ("%2F" no separa): "/a/b/" da {"a", "b", ""}.
+  std::vector<std::string> segmentos;
   Cabeceras cabeceras;
   std::string cuerpo;      // leído antes de llamar al manejador, hasta el límite de la ruta
   bool cuerpoCortado = false;  // el cuerpo seguía más allá del límite

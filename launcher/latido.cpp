@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "hilo_suelto.h"
 #include "manejadores.h"
 #include "respuestas.h"
 
@@ -42,14 +43,12 @@ void manejarLatido(Intercambio& ix) {
 }
 
 void manejarSalir(Intercambio& ix) {
-  if (ix.peticion.metodo != "POST") {
-    errorPlano(ix, 405, "");
-    return;
-  }
   // La respuesta sale antes: el manejador vuelve y el servidor la envía mientras el hilo espera.
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Sin hilo que espere, se termina ya: la página pidió salir.
+  if (!lanzarHiloSuelto([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        terminarProceso();
+      }))
     terminarProceso();
-  }).detach();
   sinContenido(ix);
 }

@@ -1,4 +1,6 @@
 // Arranque del lanzador: una sola copia, el primer puerto libre, el cartel y el navegador.
+#include <curl/curl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,6 @@ int main(int argc, char** argv) {
     }).detach();
   }
 
-  servir(escucha, limiteCuerpo, soloLocal);
+  servir(escucha, enrutar);
   terminarProceso();
 }

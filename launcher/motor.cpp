@@ -7,6 +7,7 @@
 
 #include "cliente_http.h"
 #include "constantes.h"
+#include "hilo_suelto.h"
 #include "so_otros.h"
 
 namespace {
@@ -35,8 +36,9 @@ bool asegurarMotor() {
   if (!programa) return false;
   const auto pid = iniciarPrograma({*programa, "serve"});
   if (!pid) return false;
-  // Solo para recogerlo cuando termine: nadie lo vuelve a iniciar.
-  std::thread([p = *pid] { esperarPrograma(p); }).detach();
+  // Solo para recogerlo cuando termine: nadie lo vuelve a iniciar. Sin hilo para ello, queda
+  // sin recoger hasta que el lanzador termine, pero la comprobación sigue.
+  lanzarHiloSuelto([p = *pid] { esperarPrograma(p); });
   // Otro hijo (de otra comprobación) puede ser el que conteste: cualquiera vale.
   for (int i = 0; i < kSondeosTrasArrancar; ++i) {
     std::this_thread::sleep_for(kEntreSondeos);

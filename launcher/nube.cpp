@@ -11,7 +11,6 @@
 #include "manejadores.h"
 #include "reenvio.h"
 #include "respuestas.h"
-#include "rutas.h"
 #include "so_otros.h"
 
 namespace {
@@ -36,13 +35,11 @@ bool permitido(std::string_view nombre) {
 }
 
 // La ruta decodificada sin "/nube/": los segmentos vuelven a unirse con "/".
-std::string nombrePedido(const std::string& rutaCruda) {
-  const auto segs = segmentosDecodificados(rutaCruda);
+std::string nombrePedido(const std::vector<std::string>& segmentos) {
   std::string nombre;
-  if (!segs) return nombre;
-  for (std::size_t i = 1; i < segs->size(); ++i) {
+  for (std::size_t i = 1; i < segmentos.size(); ++i) {
     if (i > 1) nombre += '/';
-    nombre += (*segs)[i];
+    nombre += segmentos[i];
   }
   return nombre;
 }
@@ -50,13 +47,13 @@ std::string nombrePedido(const std::string& rutaCruda) {
 
 void manejarNube(Intercambio& ix) {
   const Peticion& pet = ix.peticion;
-  const std::string nombre = nombrePedido(pet.ruta);
+  const std::string nombre = nombrePedido(pet.segmentos);
   if (!permitido(nombre)) {
     errorPlano(ix, 404, "404 page not found");
     return;
   }
 
-  Reenvio r;
+  PeticionSaliente r;
   r.url = ajustes().urlNube + "/nube/" + nombre;
   if (!pet.consulta.empty()) r.url += "?" + pet.consulta;
   r.metodo = pet.metodo;
@@ -73,7 +70,7 @@ void manejarNube(Intercambio& ix) {
   r.cabeceras.push_back("Accept:");  // ni siquiera el "Accept" que curl pondría por su cuenta
   r.trozo = kTrozoNube;
   r.limiteTotalMs = kLimiteNubeMs;
-  r.maxRedirecciones = token.empty() || curlProtegeAutorizacion() ? kRedireccionesNube : 0;
+  r.maxRedirecciones = kRedireccionesNube;
   r.proxyDelEntorno = true;
 
   switch (reenviar(ix, r)) {

@@ -16,7 +16,7 @@ constexpr std::string_view kMotorParado = R"({"error":"El motor de IA no está e
 
 void manejarMotor(Intercambio& ix) {
   const Peticion& pet = ix.peticion;
-  Reenvio r;
+  PeticionSaliente r;
   // Ruta y consulta crudas, tal como llegaron: el motor ve "/api/…" sin cambios.
   r.url = std::string(kUrlMotor) + pet.ruta + (pet.tieneConsulta ? "?" + pet.consulta : "");
   r.metodo = pet.metodo;

@@ -2,13 +2,9 @@
 
 #include <charconv>
 
-namespace {
-std::string_view recortar(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+#include "texto.h"
 
+namespace {
 std::optional<std::uint64_t> numero(std::string_view s) {
   if (s.empty()) return std::nullopt;
   std::uint64_t v = 0;

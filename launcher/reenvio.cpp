@@ -1,10 +1,8 @@
 #include "reenvio.h"
 
-#include <curl/curl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,13 +30,6 @@ bool esRedireccion(long codigo) {
 }
 
 
-std::string_view recortar(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
-}
-
 // Cabeceras de respuesta: con redirecciones y "100 Continue" llegan varias; cuenta la última.
 size_t alRecibirCabecera(char* datos, size_t, size_t n, void* p) {
   auto* e = static_cast<Estado*>(p);
@@ -47,8 +38,7 @@ size_t alRecibirCabecera(char* datos, size_t, size_t n, void* p) {
     e->tipo.reset();
     e->cabecerasCompletas = false;
     e->conUbicacion = false;
-    const auto espacio = linea.find(' ');
-    e->codigo = espacio == std::string_view::npos ? 0 : std::atol(std::string(linea.substr(espacio + 1, 3)).c_str());
+    e->codigo = codigoDeLineaDeEstado(linea);
   } else if (empiezaSinMayusculas(linea, "Content-Type:")) {
     e->tipo = std::string(recortar(linea.substr(13)));
   } else if (empiezaSinMayusculas(linea, "Location:")) {
@@ -95,99 +85,52 @@ bool navegadorCerro(int fd, bool& seguirVigilando) {
   seguirVigilando = false;
   return false;
 }
+
+// Lo que libcurl entrega de la respuesta va al estado del reenvío.
+void leerRespuestaEn(Transferencia& t, Estado& e) {
+  curl_easy_setopt(t.easy(), CURLOPT_HEADERFUNCTION, alRecibirCabecera);
+  curl_easy_setopt(t.easy(), CURLOPT_HEADERDATA, &e);
+  curl_easy_setopt(t.easy(), CURLOPT_WRITEFUNCTION, alRecibirCuerpo);
+  curl_easy_setopt(t.easy(), CURLOPT_WRITEDATA, &e);
+}
+
+// Tras cada vuelta sale lo leído; si el navegador cierra mientras se espera, se abandona.
+void vigilarNavegador(Transferencia::Bucle& b, Estado& e, int fd) {
+  b.vigilado = fd;
+  b.trasVuelta = [&e] { return enviarLote(e); };
+  b.alPoderLeer = [&e, &b] {
+    bool seguirVigilando = true;
+    if (navegadorCerro(b.vigilado, seguirVigilando)) {
+      e.navegadorFuera = true;
+      return false;
+    }
+    if (!seguirVigilando) b.vigilado = -1;
+    return true;
+  };
+}
 }  // namespace
 
-ResultadoReenvio reenviar(Intercambio& ix, const Reenvio& r) {
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
-  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
-  if (!easy || !multi) return ResultadoReenvio::NoSePudoArmar;
-  CURL* c = easy.get();
-
-  curl_slist* lista = nullptr;
-  for (const auto& h : r.cabeceras) lista = curl_slist_append(lista, h.c_str());
-  // Sin "Expect: 100-continue": los cuerpos grandes no esperan permiso para salir.
-  lista = curl_slist_append(lista, "Expect:");
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> cabeceras(lista, curl_slist_free_all);
-
+ResultadoReenvio reenviar(Intercambio& ix, const PeticionSaliente& p) {
+  Transferencia t(p);
+  if (!t.armada()) return ResultadoReenvio::NoSePudoArmar;
   Estado e;
   e.ix = &ix;
-  e.sigueRedirecciones = r.maxRedirecciones > 0;
-  e.trozo = r.trozo;
-  e.lote.reserve(r.trozo);
-  // Nunca un puntero nulo: con él libcurl pediría el cuerpo a su función de lectura (la entrada estándar).
-  const char* datos = r.cuerpo.data() ? r.cuerpo.data() : "";
-  bool ok = curl_easy_setopt(c, CURLOPT_URL, r.url.c_str()) == CURLE_OK;
-  if (r.metodo == "GET") {
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  } else if (r.metodo == "HEAD") {
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-  } else {
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.cuerpo.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, datos);
-    // POST va sin método a medida para que una redirección 301/302/303 lo cambie a GET como es debido.
-    if (r.metodo != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, r.metodo.c_str());
-  }
-  if (r.metodo == "GET" && !r.cuerpo.empty()) {
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.cuerpo.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, datos);
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "GET");
-  }
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista);
-  // Solo HTTP(S), también al seguir redirecciones: una respuesta no puede llevarnos a file:// o ftp://.
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(r.trozo));
-  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // respuestas comprimidas llegan ya descomprimidas
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, alRecibirCabecera);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &e);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, alRecibirCuerpo);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &e);
-  if (r.limiteTotalMs > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, r.limiteTotalMs);
-  if (r.maxRedirecciones > 0) {
-    // Una cabecera Authorization no pasa a otro anfitrión, puerto o esquema al seguir una redirección.
-    curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, r.maxRedirecciones);
-  }
-  if (!r.proxyDelEntorno) curl_easy_setopt(c, CURLOPT_PROXY, "");
-  if (!ok) return ResultadoReenvio::NoSePudoArmar;
-
-  curl_multi_add_handle(multi.get(), c);
-  const int fd = socketNavegador(ix);
-  bool vigilar = true;
-  int activos = 1;
-  while (activos) {
-    if (curl_multi_perform(multi.get(), &activos) != CURLM_OK) break;
-    enviarLote(e);
-    if (!activos || e.navegadorFuera) break;
-    curl_waitfd extra{fd, CURL_WAIT_POLLIN, 0};
-    curl_multi_poll(multi.get(), vigilar ? &extra : nullptr, vigilar ? 1 : 0, 1000, nullptr);
-    if (vigilar && (extra.revents & CURL_WAIT_POLLIN) && navegadorCerro(fd, vigilar)) {
-      e.navegadorFuera = true;
-      break;
-    }
-  }
-  CURLcode resultado = CURLE_OK;
-  bool terminada = false;
-  int quedan = 0;
-  while (CURLMsg* m = curl_multi_info_read(multi.get(), &quedan))
-    if (m->msg == CURLMSG_DONE) {
-      resultado = m->data.result;
-      terminada = true;
-    }
-  curl_multi_remove_handle(multi.get(), c);
+  e.sigueRedirecciones = p.maxRedirecciones > 0;
+  e.trozo = p.trozo;
+  e.lote.reserve(p.trozo);
+  leerRespuestaEn(t, e);
+  Transferencia::Bucle bucle;
+  vigilarNavegador(bucle, e, socketNavegador(ix));
+  const std::optional<CURLcode> resultado = t.realizar(bucle);
   enviarLote(e);
 
   if (e.navegadorFuera && !e.empezada) return ResultadoReenvio::NavegadorSeFue;
-  if (!e.cabecerasCompletas && !e.empezada) {
-    if (resultado == CURLE_URL_MALFORMAT || resultado == CURLE_UNSUPPORTED_PROTOCOL)
-      return ResultadoReenvio::NoSePudoArmar;
-    return ResultadoReenvio::SinRespuesta;
-  }
+  // Lo que no es una respuesta HTTP (basura, HTTP/0.9, una redirección a ftp://, un esquema que
+  // libcurl no tiene permitido) es que no hubo respuesta, no un fallo al armar la petición.
+  if (!e.cabecerasCompletas && !e.empezada) return ResultadoReenvio::SinRespuesta;
   empezarRespuesta(e);  // respuesta sin cuerpo
   // El otro servidor cayó a media respuesta (o se agotó el límite): el navegador debe verla
   // cortada, no terminada como si estuviera completa.
-  if (!e.navegadorFuera && (!terminada || resultado != CURLE_OK)) cortarRespuesta(ix);
+  if (!e.navegadorFuera && resultado != CURLE_OK) cortarRespuesta(ix);
   return ResultadoReenvio::Respondio;
 }

@@ -1,4 +1,4 @@
-// Boost.Beast solo se incluye aquí: tarda en compilar.
+// La lectura de peticiones y el bucle de cada conexión. Las respuestas salen por intercambio.cpp.
 #include "servidor_http.h"
 
 #include <arpa/inet.h>
@@ -10,19 +10,19 @@
 #include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
-#include <cstring>
-#include <ctime>
 #include <exception>
+#include <optional>
 #include <thread>
 
+#include "conexion.h"
+#include "hilo_suelto.h"
 #include "respuestas.h"
 #include "rutas.h"
+#include "seccion_cabeceras.h"
 #include "texto.h"
-#include "tipos_contenido.h"
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -30,188 +30,9 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 namespace {
-// Un manejador que termina con menos de esto recibe Content-Length; si no, va troceado.
-constexpr std::size_t kBufferAntesDeTrocear = 2048;
-// Cabeceras de petición más largas reciben 431.
-constexpr std::size_t kLimiteCabeceras = 1 << 20;
 // Un cuerpo sobrante hasta este tamaño se lee y se tira; más largo, se cierra la conexión.
 constexpr std::size_t kDescartableMax = 256 * 1024;
 constexpr std::size_t kTrozoLectura = 64 * 1024;
-
-net::io_context& contexto() {
-  static net::io_context ioc;
-  return ioc;
-}
-
-std::string fechaHttp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char b[64];
-  std::strftime(b, sizeof b, "%a, %d %b %Y %H:%M:%S GMT", &tm);
-  return b;
-}
-}  // namespace
-
-struct Conexion {
-  tcp::socket sock;
-  beast::flat_buffer buf;
-  unsigned version = 11;
-  bool keepAlive = true;
-  bool cerrar = false;       // cerrar tras esta respuesta
-  bool fuera = false;        // el navegador ya no recibe
-  bool cortada = false;      // la respuesta se rompió: sin trozo final
-  bool esHead = false;
-  bool cabecerasEnviadas = false;
-  bool troceado = false;
-  std::string cabecera;   // cabeceras ya formadas que salen con el primer trozo del cuerpo
-  std::string pendiente;  // cuerpo aún no enviado
-
-  explicit Conexion(int fd) : sock(contexto(), tcp::v4(), fd) {}
-};
-
-std::optional<std::string> cabecera(const Cabeceras& cs, std::string_view nombre) {
-  for (const auto& [n, v] : cs)
-    if (igualesSinMayusculas(n, nombre)) return v;
-  return std::nullopt;
-}
-
-void quitarCabecera(Cabeceras& cs, std::string_view nombre) {
-  std::erase_if(cs, [&](const auto& par) { return igualesSinMayusculas(par.first, nombre); });
-}
-
-void ponerCabecera(Cabeceras& cs, std::string_view nombre, std::string valor) {
-  for (auto& [n, v] : cs)
-    if (igualesSinMayusculas(n, nombre)) {
-      v = std::move(valor);
-      return;
-    }
-  cs.emplace_back(std::string(nombre), std::move(valor));
-}
-
-void fijarEstado(Intercambio& ix, int estado) {
-  if (ix.estado == 0) ix.estado = estado;
-}
-
-namespace {
-bool admiteCuerpo(int estado) { return !(estado == 204 || estado == 304 || (estado >= 100 && estado < 200)); }
-
-void escribirEnSocket(Conexion& c, const auto& buffers) {
-  if (c.fuera) return;
-  beast::error_code ec;
-  net::write(c.sock, buffers, ec);
-  if (ec) c.fuera = true;
-}
-
-// Envía las cabeceras. `final`: el manejador ya terminó y todo el cuerpo está en `pendiente`.
-void enviarCabeceras(Intercambio& ix, bool final) {
-  Conexion& c = *ix.conexion;
-  if (ix.estado == 0) ix.estado = 200;
-  http::response<http::empty_body> res;
-  res.version(c.version);
-  res.result(static_cast<unsigned>(ix.estado));
-  if (res.result() == http::status::unknown) res.reason("");
-
-  const bool conCuerpo = admiteCuerpo(ix.estado);
-  if (conCuerpo && !cabecera(ix.respuesta, "Content-Type") && !c.pendiente.empty())
-    ponerCabecera(ix.respuesta, "Content-Type", tipoPorContenido(c.pendiente));
-  const auto largoDeclarado = cabecera(ix.respuesta, "Content-Length");
-  for (const auto& [n, v] : ix.respuesta)
-    if (!igualesSinMayusculas(n, "Content-Length") || conCuerpo) res.insert(n, v);
-  res.set(http::field::date, fechaHttp());
-
-  if (!conCuerpo) {
-    c.pendiente.clear();
-  } else if (largoDeclarado) {
-    // El manejador ya dijo cuánto mide.
-  } else if (final) {
-    res.content_length(c.pendiente.size());
-  } else if (c.version >= 11) {
-    res.chunked(true);
-    c.troceado = true;
-  } else {
-    c.cerrar = true;  // HTTP/1.0 sin longitud: el cierre marca el final
-  }
-  res.keep_alive(c.keepAlive && !c.cerrar);
-  if (!res.keep_alive()) c.cerrar = true;
-
-  // Se forman aquí y salen con el cuerpo (enviarPendiente): una escritura por respuesta pequeña.
-  http::response_serializer<http::empty_body> sr{res};
-  sr.split(true);
-  beast::error_code ec;
-  while (!sr.is_header_done() && !ec)
-    sr.next(ec, [&](beast::error_code&, const auto& buffers) {
-      for (const auto b : beast::buffers_range_ref(buffers)) c.cabecera.append(static_cast<const char*>(b.data()), b.size());
-      sr.consume(beast::buffer_bytes(buffers));
-    });
-  if (ec) c.fuera = true;
-  c.cabecerasEnviadas = true;
-  if (c.esHead) c.pendiente.clear();
-}
-
-// Envía en una sola escritura las cabeceras aún no enviadas, el cuerpo pendiente y, con
-// `ultimo`, el trozo final de una respuesta troceada.
-void enviarPendiente(Conexion& c, bool ultimo = false) {
-  const auto cab = net::buffer(c.cabecera);
-  if (c.troceado && !c.pendiente.empty() && ultimo)
-    escribirEnSocket(c, beast::buffers_cat(cab, http::make_chunk(net::buffer(c.pendiente)), http::make_chunk_last()));
-  else if (c.troceado && !c.pendiente.empty())
-    escribirEnSocket(c, beast::buffers_cat(cab, http::make_chunk(net::buffer(c.pendiente))));
-  else if (c.troceado && ultimo)
-    escribirEnSocket(c, beast::buffers_cat(cab, http::make_chunk_last()));
-  else if (!c.cabecera.empty() || !c.pendiente.empty())
-    escribirEnSocket(c, beast::buffers_cat(cab, net::buffer(c.pendiente)));
-  c.cabecera.clear();
-  c.pendiente.clear();
-}
-}  // namespace
-
-bool escribir(Intercambio& ix, std::string_view datos) {
-  Conexion& c = *ix.conexion;
-  if (ix.estado == 0) ix.estado = 200;
-  if (c.fuera) return false;
-  if (!admiteCuerpo(ix.estado)) return true;
-  if (c.cabecerasEnviadas && c.esHead) return true;
-  // Con las cabeceras ya fuera y nada pendiente, sale tal cual, sin copiarlo antes.
-  if (c.cabecerasEnviadas && c.cabecera.empty() && c.pendiente.empty() && !datos.empty()) {
-    const auto b = net::buffer(datos.data(), datos.size());
-    if (c.troceado)
-      escribirEnSocket(c, http::make_chunk(b));
-    else
-      escribirEnSocket(c, b);
-    return !c.fuera;
-  }
-  c.pendiente.append(datos);
-  // Una petición HEAD espera al final: sus cabeceras dicen cuánto habría medido el cuerpo.
-  if (!c.cabecerasEnviadas && !c.esHead && c.pendiente.size() > kBufferAntesDeTrocear) enviarCabeceras(ix, false);
-  if (c.cabecerasEnviadas) enviarPendiente(c);
-  return !c.fuera;
-}
-
-bool vaciar(Intercambio& ix) {
-  Conexion& c = *ix.conexion;
-  if (c.fuera) return false;
-  if (c.esHead) return true;
-  if (!c.cabecerasEnviadas) enviarCabeceras(ix, false);
-  enviarPendiente(c);
-  return !c.fuera;
-}
-
-int socketNavegador(const Intercambio& ix) { return ix.conexion->sock.native_handle(); }
-
-void cortarRespuesta(Intercambio& ix) {
-  Conexion& c = *ix.conexion;
-  c.cortada = true;
-  c.cerrar = true;
-}
-
-namespace {
-void terminarRespuesta(Intercambio& ix) {
-  Conexion& c = *ix.conexion;
-  // Cortada, ni siquiera lleva longitud: va troceada y sin el trozo final.
-  if (!c.cabecerasEnviadas) enviarCabeceras(ix, !c.cortada);
-  enviarPendiente(c, !c.cortada);
-}
 
 // Respuesta del propio servidor a una petición mal formada; la conexión se cierra después.
 void rechazar(Conexion& c, int estado, std::string_view mensaje) {
@@ -279,129 +100,165 @@ bool descartarCuerpo(Conexion& c, Analizador& p) {
   return true;
 }
 
-// Trae al búfer la sección de cabeceras entera (o hasta que se vea que está mal formada) y
-// dice si trae una línea plegada (obs-fold). Beast las acepta uniéndolas con un espacio, pero dos
-// servidores pueden leerlas distinto: se rechazan. Falso si la conexión se cerró o falló.
-bool traerCabeceras(Conexion& c, bool& plegada) {
-  plegada = false;
+// Trae al búfer la sección de cabeceras entera, o hasta saber que se rechaza. Nada si la
+// conexión se cerró sin dejar nada que juzgar.
+std::optional<SeccionCabeceras> traerCabeceras(Conexion& c) {
   while (true) {
-    const std::string_view datos(static_cast<const char*>(c.buf.data().data()), c.buf.size());
-    const auto fin = datos.find("\r\n\r\n");
-    // Un salto de línea sin retorno de carro lo rechaza Beast; no hace falta esperar más.
-    bool lfSuelto = false;
-    for (auto i = datos.find('\n'); i != std::string_view::npos && i < fin; i = datos.find('\n', i + 1))
-      if (i == 0 || datos[i - 1] != '\r') {
-        lfSuelto = true;
-        break;
-      }
-    if (fin != std::string_view::npos || lfSuelto || datos.size() > kLimiteCabeceras) {
-      const std::string_view seccion = datos.substr(0, fin);
-      plegada = seccion.find("\r\n ") != std::string_view::npos || seccion.find("\r\n\t") != std::string_view::npos;
-      return true;
-    }
+    const auto juicio = examinarCabeceras({static_cast<const char*>(c.buf.data().data()), c.buf.size()});
+    if (juicio != SeccionCabeceras::Incompleta) return juicio;
     beast::error_code ec;
     const std::size_t n = c.sock.read_some(c.buf.prepare(16384), ec);
     c.buf.commit(n);
-    if (ec) return c.buf.size() > 0;  // lo que haya lo juzga Beast
+    if (ec) return c.buf.size() > 0 ? std::optional(SeccionCabeceras::Completa) : std::nullopt;  // lo juzga Beast
   }
 }
 
+// Peticiones ambiguas o mal formadas no llegan a ningún manejador.
+bool bienFormada(const Analizador& p, Peticion& pet, unsigned version) {
+  const auto& req = p.get();
+  int hosts = 0;
+  for (const auto& [nombre, valor] : pet.cabeceras) hosts += igualesSinMayusculas(nombre, "Host");
+  const bool teSinTrocear = req.count(http::field::transfer_encoding) > 0 && !p.chunked();
+  // Content-Length repetido, aunque sea con el mismo valor ("5, 5" o dos líneas), también.
+  const auto longitudes = req.count(http::field::content_length);
+  const bool longitudDoble =
+      longitudes > 1 ||
+      (longitudes == 1 && req[http::field::content_length].find_first_not_of("0123456789") != std::string_view::npos);
+  if (hosts > 1 || (hosts == 0 && version >= 11) || teSinTrocear || longitudDoble || pet.ruta.empty() ||
+      pet.ruta.front() != '/')
+    return false;
+  auto segmentos = segmentosDecodificados(pet.ruta);
+  if (!segmentos) return false;
+  pet.segmentos = std::move(*segmentos);
+  return true;
+}
+
+// Lee las cabeceras de la siguiente petición. Falso si no hay petición que atender: la conexión
+// se cerró, o la petición ya se rechazó.
+bool leerPeticion(Conexion& c, Analizador& p, Peticion& pet) {
+  const auto seccion = traerCabeceras(c);
+  if (!seccion) return false;
+  switch (*seccion) {
+    case SeccionCabeceras::MalFormada:
+      rechazar(c, 400, "400 Bad Request");
+      return false;
+    case SeccionCabeceras::LineaPeticionLarga:
+      rechazar(c, 414, "414 URI Too Long");
+      return false;
+    case SeccionCabeceras::CampoLargo:
+    case SeccionCabeceras::Demasiada:
+      rechazar(c, 431, "431 Request Header Fields Too Large");
+      return false;
+    case SeccionCabeceras::Incompleta:
+    case SeccionCabeceras::Completa:
+      break;
+  }
+  beast::error_code ec;
+  http::read_header(c.sock, c.buf, p, ec);
+  if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset) return false;
+  if (ec) {
+    rechazar(c, ec == http::error::header_limit ? 431 : 400,
+             ec == http::error::header_limit ? "431 Request Header Fields Too Large" : "400 Bad Request");
+    return false;
+  }
+
+  const auto& req = p.get();
+  c.version = req.version();
+  c.keepAlive = req.keep_alive();
+  pet.metodo = std::string(req.method_string());
+  pet.destino = std::string(req.target());
+  for (const auto& campo : req) pet.cabeceras.emplace_back(std::string(campo.name_string()), std::string(campo.value()));
+  const auto q = pet.destino.find('?');
+  pet.ruta = pet.destino.substr(0, q);
+  if (q != std::string::npos) {
+    pet.consulta = pet.destino.substr(q + 1);
+    pet.tieneConsulta = true;
+  }
+  if (!bienFormada(p, pet, c.version)) {
+    rechazar(c, 400, "400 Bad Request");
+    return false;
+  }
+  return true;
+}
+
+// Lee el cuerpo hasta el límite de la ruta. Lo que quede nunca se lee como otra petición: o se
+// tira o se cierra la conexión. Falso si el cuerpo está mal formado (ya rechazado) o el
+// navegador se fue.
+bool leerCuerpoDePeticion(Conexion& c, Analizador& p, std::size_t limite, Peticion& pet) {
+  const bool esperaContinuar = igualesSinMayusculas(cabecera(pet.cabeceras, "Expect").value_or(""), "100-continue");
+  if (!p.is_done() && limite > 0) {
+    if (esperaContinuar && c.version >= 11) {
+      http::response<http::empty_body> continuar{http::status::continue_, 11};
+      beast::error_code ec;
+      http::write(c.sock, continuar, ec);
+      if (ec) return false;
+    }
+    if (!leerCuerpo(c, p, limite, pet.cuerpo)) {
+      rechazar(c, 400, "400 Bad Request");
+      return false;
+    }
+    pet.cuerpoCortado = !p.is_done();
+  }
+  if (!p.is_done()) {
+    const bool sinEnviar = esperaContinuar && limite == 0;
+    if (sinEnviar || pet.cuerpoCortado || !descartarCuerpo(c, p)) c.cerrar = true;
+  }
+  return true;
+}
+
+// Un manejador que falla antes de enviar nada deja un 500; después, solo queda cortar.
+void despachar(Intercambio& ix, Manejador manejar) {
+  Conexion& c = *ix.conexion;
+  try {
+    manejar(ix);
+  } catch (const std::exception&) {
+    if (!c.cabecerasEnviadas) {
+      ix.respuesta.clear();
+      ix.estado = 0;
+      c.pendiente.clear();
+      errorPlano(ix, 500, "500 Internal Server Error");
+    }
+    c.cerrar = true;
+  }
+  terminarRespuesta(ix);
+}
+
+// Atiende una petición de la conexión. Falso si no queda nada más que atender en ella.
+bool atenderPeticion(Conexion& c, Enrutador enrutar) {
+  Analizador p;
+  p.header_limit(kLimiteCabeceras);
+  p.body_limit(boost::none);
+  c.cabecerasEnviadas = c.troceado = c.cortada = c.esHead = false;
+  c.cabecera.clear();
+  c.pendiente.clear();
+  Intercambio ix;
+  ix.conexion = &c;
+  if (!leerPeticion(c, p, ix.peticion)) return false;
+  c.esHead = ix.peticion.metodo == "HEAD";
+  const Destino destino = enrutar(ix);
+  if (!leerCuerpoDePeticion(c, p, destino.limiteCuerpo, ix.peticion)) return false;
+  despachar(ix, destino.manejar);
+  return !c.cerrar && !c.fuera;
+}
 }  // namespace
 
-void atenderConexion(int fd, LimiteCuerpo limiteDe, Manejador manejar) {
+void atenderConexion(int fd, Enrutador enrutar) {
   Conexion c(fd);
-  while (!c.cerrar && !c.fuera) {
-    Analizador p;
-    p.header_limit(kLimiteCabeceras);
-    p.body_limit(boost::none);
-    bool plegada = false;
-    if (!traerCabeceras(c, plegada)) break;
-    if (plegada) {
-      rechazar(c, 400, "400 Bad Request");
-      break;
+  // Nada de lo que mande el otro lado puede terminar el proceso: cualquier excepción (un campo
+  // que Beast no puede guardar, memoria) acaba solo con esta conexión.
+  try {
+    while (atenderPeticion(c, enrutar)) {
     }
-    beast::error_code ec;
-    http::read_header(c.sock, c.buf, p, ec);
-    if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset) break;
-    if (ec == http::error::header_limit) {
-      rechazar(c, 431, "431 Request Header Fields Too Large");
-      break;
-    }
-    if (ec) {
-      rechazar(c, 400, "400 Bad Request");
-      break;
-    }
-
-    auto& req = p.get();
-    c.version = req.version();
-    c.keepAlive = req.keep_alive();
-    c.cabecerasEnviadas = c.troceado = c.cortada = false;
-    c.cabecera.clear();
-    c.pendiente.clear();
-
-    Intercambio ix;
-    ix.conexion = &c;
-    Peticion& pet = ix.peticion;
-    pet.metodo = std::string(req.method_string());
-    pet.destino = std::string(req.target());
-    int hosts = 0;
-    for (const auto& campo : req) {
-      pet.cabeceras.emplace_back(std::string(campo.name_string()), std::string(campo.value()));
-      if (igualesSinMayusculas(campo.name_string(), "Host")) ++hosts;
-    }
-    const auto q = pet.destino.find('?');
-    pet.ruta = pet.destino.substr(0, q);
-    if (q != std::string::npos) {
-      pet.consulta = pet.destino.substr(q + 1);
-      pet.tieneConsulta = true;
-    }
-    c.esHead = pet.metodo == "HEAD";
-
-    // Peticiones ambiguas o mal formadas no llegan a ningún manejador.
-    const bool teSinTrocear = req.count(http::field::transfer_encoding) > 0 && !p.chunked();
-    // Content-Length repetido, aunque sea con el mismo valor ("5, 5" o dos líneas), también.
-    const auto longitudes = req.count(http::field::content_length);
-    const bool longitudDoble =
-        longitudes > 1 ||
-        (longitudes == 1 && req[http::field::content_length].find_first_not_of("0123456789") != std::string_view::npos);
-    if (hosts > 1 || (hosts == 0 && c.version >= 11) || teSinTrocear || longitudDoble || pet.ruta.empty() ||
-        pet.ruta.front() != '/' || !segmentosDecodificados(pet.ruta)) {
-      rechazar(c, 400, "400 Bad Request");
-      break;
-    }
-
-    const std::size_t limite = limiteDe(pet);
-    const bool esperaContinuar = igualesSinMayusculas(cabecera(pet.cabeceras, "Expect").value_or(""), "100-continue");
-    if (!p.is_done() && limite > 0) {
-      if (esperaContinuar && c.version >= 11) {
-        http::response<http::empty_body> continuar{http::status::continue_, 11};
-        http::write(c.sock, continuar, ec);
-        if (ec) break;
+  } catch (...) {
+    c.cerrar = true;
+    if (!c.cabecerasEnviadas && !c.fuera) {
+      c.cabecera.clear();
+      c.pendiente.clear();
+      try {
+        rechazar(c, 500, "500 Internal Server Error");
+      } catch (...) {
       }
-      if (!leerCuerpo(c, p, limite, pet.cuerpo)) {
-        rechazar(c, 400, "400 Bad Request");
-        break;
-      }
-      pet.cuerpoCortado = !p.is_done();
     }
-    // Lo que quede del cuerpo nunca se lee como otra petición: o se tira o se cierra.
-    if (!p.is_done()) {
-      const bool sinEnviar = esperaContinuar && limite == 0;
-      if (sinEnviar || pet.cuerpoCortado || !descartarCuerpo(c, p)) c.cerrar = true;
-    }
-
-    try {
-      manejar(ix);
-    } catch (const std::exception&) {
-      if (!c.cabecerasEnviadas) {
-        ix.respuesta.clear();
-        ix.estado = 0;
-        c.pendiente.clear();
-        errorPlano(ix, 500, "500 Internal Server Error");
-      }
-      c.cerrar = true;
-    }
-    terminarRespuesta(ix);
   }
   if (c.cerrar && !c.fuera)
     cerrarConGracia(c);
@@ -428,7 +285,7 @@ int escucharEnBucleLocal(int puerto) {
   return fd;
 }
 
-void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar) {
+void servir(int descriptorEscucha, Enrutador enrutar) {
   while (true) {
 #ifdef __linux__
     // Con CLOEXEC ya al aceptar: un programa lanzado a la vez desde otro hilo no hereda el socket.
@@ -450,6 +307,7 @@ void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar) {
 #ifdef SO_NOSIGPIPE
     ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &si, sizeof si);
 #endif
-    std::thread([fd, limite, manejar] { atenderConexion(fd, limite, manejar); }).detach();
+    // Sin hilo para ella (límite de hilos del usuario), esta conexión se cierra y se sigue sirviendo.
+    if (!lanzarHiloSuelto([fd, enrutar] { atenderConexion(fd, enrutar); })) ::close(fd);
   }
 }

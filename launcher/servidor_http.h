@@ -6,14 +6,20 @@
 #include "intercambio.h"
 
 using Manejador = void (*)(Intercambio&);
-// Cuántos bytes del cuerpo se leen antes de llamar al manejador; 0 no lee nada.
-using LimiteCuerpo = std::size_t (*)(const Peticion&);
+
+// Lo que se decide de una petición, una sola vez, con sus cabeceras y antes de leer su cuerpo.
+struct Destino {
+  Manejador manejar;
+  std::size_t limiteCuerpo;  // cuántos bytes del cuerpo se leen antes de llamar al manejador; 0 no lee nada
+};
+// Puede dejar puestas cabeceras de la respuesta.
+using Enrutador = Destino (*)(Intercambio&);
 
 // Escucha en 127.0.0.1:puerto. Devuelve el descriptor, o -1 si no se pudo.
 int escucharEnBucleLocal(int puerto);
 
 // Atiende una conexión ya aceptada hasta que se cierre; cierra el descriptor.
-void atenderConexion(int descriptor, LimiteCuerpo limite, Manejador manejar);
+void atenderConexion(int descriptor, Enrutador enrutar);
 
 // Atiende conexiones hasta que falle la escucha.
-void servir(int descriptorEscucha, LimiteCuerpo limite, Manejador manejar);
+void servir(int descriptorEscucha, Enrutador enrutar);

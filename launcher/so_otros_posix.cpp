@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,18 +12,37 @@
 
 #include "so_otros.h"
 
+namespace {
+// Uno más que el mayor descriptor posible; se calcula antes de fork (tras fork, en un proceso con
+// hilos, el hijo solo puede usar llamadas seguras ante señales).
+int topeDescriptores() {
+  const long n = ::sysconf(_SC_OPEN_MAX);
+  return n > 0 && n < (1 << 20) ? static_cast<int>(n) : (1 << 20);
+}
+
+// Cierra todo descriptor por encima de la E/S estándar. Solo llamadas seguras tras fork.
+void cerrarDescriptoresHeredados(int tope) {
+#if defined(__linux__) && defined(SYS_close_range)
+  if (::syscall(SYS_close_range, 3U, ~0U, 0U) == 0) return;
+#endif
+  for (int fd = 3; fd < tope; ++fd) ::close(fd);
+}
+}  // namespace
+
 std::optional<std::string> buscarEnPath(const std::string& programa) {
   const char* path = std::getenv("PATH");
   if (!path) return std::nullopt;
   std::string_view resto = path;
-  while (true) {
+  while (!resto.empty()) {
     const auto dos = resto.find(':');
     const std::string_view dir = resto.substr(0, dos);
-    const std::string candidato = std::string(dir.empty() ? "." : dir) + "/" + programa;
+    resto.remove_prefix(dos == std::string_view::npos ? resto.size() : dos + 1);
+    // Un elemento vacío o relativo sería la carpeta de trabajo (o algo bajo ella): quien lanzó
+    // el programa desde una carpeta descargada no pidió ejecutar lo que haya en ella.
+    if (dir.empty() || dir.front() != '/') continue;
+    const std::string candidato = std::string(dir) + "/" + programa;
     struct stat st{};
     if (::stat(candidato.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111)) return candidato;
-    if (dos == std::string_view::npos) break;
-    resto.remove_prefix(dos + 1);
   }
   return std::nullopt;
 }
@@ -45,6 +65,8 @@ void lanzarSinEsperar(const std::vector<std::string>& argumentos) {
   argv.push_back(nullptr);
   extern char** environ;
 
+  const int tope = topeDescriptores();
+
   // Doble fork: el nieto queda huérfano y lo recoge init, así nunca queda un zombi nuestro.
   const pid_t hijo = ::fork();
   if (hijo < 0) return;
@@ -57,6 +79,9 @@ void lanzarSinEsperar(const std::vector<std::string>& argumentos) {
         ::dup2(nulo, 1);
         ::dup2(nulo, 2);
       }
+      // Ni sockets del navegador o del motor ni las tuberías de libcurl: otro hilo puede tenerlos
+      // abiertos sin CLOEXEC, y el programa que se abre vive más que la petición.
+      cerrarDescriptoresHeredados(tope);
       ::execve(programa->c_str(), argv.data(), environ);
       ::_exit(127);
     }
@@ -90,7 +115,11 @@ std::optional<int> iniciarPrograma(const std::vector<std::string>& argumentos) {
 #elif defined(__GLIBC__)
 #if __GLIBC_PREREQ(2, 34)
   ::posix_spawn_file_actions_addclosefrom_np(&acciones, 3);
+#else
+#error "hace falta glibc 2.34 o posterior para no dejar descriptores heredados al iniciar un programa"
 #endif
+#else
+#error "hace falta una forma de no dejar descriptores heredados al iniciar un programa"
 #endif
   ::posix_spawnattr_setflags(&atributos, banderas);
   // Grupo propio: un Ctrl+C o el cierre de la consola del lanzador no paran el motor.

@@ -1,13 +1,16 @@
 #include "vinculo.h"
 
+#include <curl/curl.h>
+
 #include <chrono>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "ajustes.h"
 #include "almacen_token.h"
 #include "cliente_nube.h"
+#include "estado_vinculo.h"
+#include "hilo_suelto.h"
 #include "json_lanzador.h"
 #include "manejadores.h"
 #include "respuestas.h"
@@ -22,22 +25,6 @@ constexpr std::string_view kNoSePudoIniciar =
 constexpr auto kEsperaSondeo = std::chrono::seconds(2);
 constexpr auto kDuracionSondeo = std::chrono::minutes(15);
 
-// Estado de la vinculación en esta ejecución: "nada", "pendiente", "ok" o "caducado".
-std::mutex& cerrojoVinculo() {
-  static std::mutex m;
-  return m;
-}
-std::string& estadoVinculo() {
-  static std::string e = "nada";
-  return e;
-}
-
-void fijarEstadoVinculo(const char* e) {
-  std::lock_guard g(cerrojoVinculo());
-  estadoVinculo() = e;
-}
-
-
 std::string codificar(const std::string& valor) {
   std::string s;
   if (CURL* e = curl_easy_init()) {
@@ -50,27 +37,21 @@ std::string codificar(const std::string& valor) {
   return s;
 }
 
+void revocarToken(const std::string& token) {
+  llamarNube("POST", ajustes().urlNube + "/nube/dispositivo/revocar", nullptr, {"Authorization: Bearer " + token});
+}
+
 // Pregunta a la nube cada 2 s durante 15 minutos si el usuario confirmó el código.
 // Los fallos no se dicen: el siguiente sondeo llegará igual.
-void sondear(const std::string& codigo, const std::string& secreto) {
+void sondear(std::uint64_t intento, const std::string& codigo, const std::string& secreto) {
   const auto limite = std::chrono::steady_clock::now() + kDuracionSondeo;
   const std::string url =
       ajustes().urlNube + "/nube/dispositivo/estado?c=" + codificar(codigo) + "&s=" + codificar(secreto);
+  const AccionesToken acciones{guardarToken, revocarToken};
   while (std::chrono::steady_clock::now() < limite) {
     std::this_thread::sleep_for(kEsperaSondeo);
     const auto r = llamarNube("GET", url, nullptr, {});
-    if (!r) continue;
-    auto m = miembrosSinMayusculas(r->cuerpo, {"estado", "token"}).value_or(std::map<std::string, std::string>{});
-    std::lock_guard g(cerrojoVinculo());
-    if (m["estado"] == "ok") {
-      // El token se guarda con el cerrojo tomado; si no se pudo, el estado sigue "pendiente".
-      if (guardarToken(m["token"])) estadoVinculo() = "ok";
-      return;
-    }
-    if (m["estado"] == "caducado") {
-      estadoVinculo() = "caducado";
-      return;
-    }
+    if (r && tratarSondeo(intento, r->cuerpo, acciones)) return;
   }
 }
 }  // namespace
@@ -99,10 +80,6 @@ bool esDireccionWeb(std::string_view url) {
 }
 
 void manejarVincular(Intercambio& ix) {
-  if (ix.peticion.metodo != "POST") {
-    errorPlano(ix, 405, "");
-    return;
-  }
   const std::string cuerpo = jsonLanzador({{"equipo", nombreEquipo()}});
   const auto r = llamarNube("POST", ajustes().urlNube + "/nube/dispositivo/iniciar", &cuerpo,
                             {"Content-Type: application/json"});
@@ -117,32 +94,27 @@ void manejarVincular(Intercambio& ix) {
     escribir(ix, kNoSePudoIniciar);
     return;
   }
-  fijarEstadoVinculo("pendiente");
+  const std::uint64_t intento = empezarIntentoVinculo();
+  // Sin quien pregunte por la confirmación, no se abre la página para confirmar.
+  if (!lanzarHiloSuelto([intento, codigo = (*m)["codigo"], secreto = (*m)["secreto"]] { sondear(intento, codigo, secreto); })) {
+    escribir(ix, kNoSePudoIniciar);
+    return;
+  }
   if (esDireccionWeb((*m)["url"])) abrirUrl((*m)["url"]);
-  std::thread(sondear, (*m)["codigo"], (*m)["secreto"]).detach();
   // El secreto se queda en el lanzador: la página solo ve el código y la dirección.
   escribir(ix, jsonLanzador({{"codigo", (*m)["codigo"]}, {"url", (*m)["url"]}}));
 }
 
 void manejarEstadoCuenta(Intercambio& ix) {
-  std::string estado;
-  {
-    std::lock_guard g(cerrojoVinculo());
-    estado = estadoVinculo();
-  }
+  const std::string estado = estadoVinculo();
   const bool conectada = estado == "ok" && !leerToken().empty();
   ponerCabecera(ix.respuesta, "Content-Type", "application/json");
   escribir(ix, jsonLanzador({{"conectada", conectada}, {"estado", estado}}));
 }
 
 void manejarSalirCuenta(Intercambio& ix) {
-  if (ix.peticion.metodo != "POST") {
-    errorPlano(ix, 405, "");
-    return;
-  }
   // La revocación no depende de que la página siga esperando; la respuesta sale cuando termina.
-  if (const std::string token = leerToken(); !token.empty())
-    llamarNube("POST", ajustes().urlNube + "/nube/dispositivo/revocar", nullptr, {"Authorization: Bearer " + token});
+  if (const std::string token = leerToken(); !token.empty()) revocarToken(token);
   borrarToken();
   fijarEstadoVinculo("nada");
   sinContenido(ix);

@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 scripts/dependencias.sh pruebas
 npm ci --no-audit --no-fund --loglevel=error
 scripts/compilar.sh
+# Aquí está instalado todo lo que piden las pruebas: ninguna debe saltarse por falta de algo.
+export BRISEL_SIN_SALTOS=1
 
 echo "== Pruebas unitarias del lanzador"
 ctest --test-dir build --output-on-failure -j"$(nproc)" | tail -n 3

@@ -9,10 +9,14 @@ if unshare -n true 2>/dev/null; then
   registro=$(mktemp -d)
   printf '%s\n' "$@" | xargs -P "${BRISEL_PARALELO:-2}" -I{} bash -c '
     f="$1"; reg="$2/$(echo "$f" | tr / _).log"
-    if unshare -n bash -c "ip link set lo up && node --test --test-reporter=tap \"$f\"" >"$reg" 2>&1; then
-      echo "ok      $f"
+    unshare -n bash -c "ip link set lo up && node --test --test-reporter=tap \"$f\"" >"$reg" 2>&1
+    rc=$?
+    cuentas=$(awk "/^# (pass|fail|skipped) [0-9]+\$/ { printf \"%s%s %s\", n++ ? \", \" : \"\", \$2, \$3 }" "$reg")
+    if [ $rc -eq 0 ]; then
+      echo "ok      $f  ($cuentas)"
+      grep -E "# SKIP" "$reg" | sed -E "s/^ *ok [0-9]+ - /        saltada: /"
     else
-      echo "FALLA   $f"; cat "$reg"; exit 1
+      echo "FALLA   $f  (${cuentas:-sin resumen})"; cat "$reg"; exit 1
     fi' _ {} "$registro"
   rc=$?
   rm -rf "$registro"

@@ -8,6 +8,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync, statSync, chmodSync
   readlinkSync, chownSync, readdirSync } from 'node:fs';
 import { arrancarLanzador, carpetaDePrueba, pedir, esperar } from '../comun/lanzador.mjs';
 import { arrancarNubeFalsa } from '../falsos/nube.mjs';
+import { saltarSiFalta } from '../comun/saltos.mjs';
 
 async function esperarQue(cond, ms = 15000) {
   const limite = Date.now() + ms;
@@ -280,8 +281,10 @@ describe('archivo del token en un sitio ajeno', () => {
       symlinkSync(destino, archivo);
       try {
         assert.equal(await tokenEnviado(lanzador, nube), undefined, destino);
-        const { estado } = await vincularYConfirmar();
+        const { token, estado } = await vincularYConfirmar();
         assert.equal(estado, '{"conectada":false,"estado":"pendiente"}\n', destino);
+        // Nadie guarda el token emitido: no se deja válido en la nube.
+        await esperarQue(() => nube.revocados.includes(token));
         assert.ok(lstatSync(archivo).isSymbolicLink(), destino);
         assert.equal(readlinkSync(archivo), destino);
         assert.equal(await tokenEnviado(lanzador, nube), undefined, destino);
@@ -293,7 +296,29 @@ describe('archivo del token en un sitio ajeno', () => {
     assert.ok(!existsSync(inexistente));
   });
 
-  test('una carpeta Brisel de otro usuario: no se lee lo que tenga ni se guarda en ella', { skip: process.getuid?.() !== 0 && 'hace falta ser root para dársela a nobody' }, async () => {
+  test('la carpeta Brisel es un enlace a otra carpeta nuestra: no se lee ni se guarda a través de él, y el token se revoca', async () => {
+    const dir = path.dirname(archivo);
+    const otra = path.join(carpeta.dir, 'otra');
+    rmSync(dir, { recursive: true, force: true });
+    mkdirSync(otra, { mode: 0o700 });
+    writeFileSync(path.join(otra, 'cuenta.json'), '{"token":"tok-de-otra"}', { mode: 0o600 });
+    symlinkSync(otra, dir);
+    try {
+      assert.equal(await tokenEnviado(lanzador, nube), undefined);
+      const { token, estado } = await vincularYConfirmar();
+      assert.equal(estado, '{"conectada":false,"estado":"pendiente"}\n');
+      await esperarQue(() => nube.revocados.includes(token));
+      assert.deepEqual(readdirSync(otra), ['cuenta.json']);
+      assert.equal(readFileSync(path.join(otra, 'cuenta.json'), 'utf8'), '{"token":"tok-de-otra"}');
+      // Salir tampoco borra a través del enlace.
+      await salir(lanzador);
+      assert.ok(existsSync(path.join(otra, 'cuenta.json')));
+    } finally {
+      rmSync(dir, { force: true });
+    }
+  });
+
+  test('una carpeta Brisel de otro usuario: no se lee lo que tenga ni se guarda en ella', { skip: saltarSiFalta(process.getuid?.() !== 0, 'hace falta ser root para dársela a nobody') }, async () => {
     const dir = path.dirname(archivo);
     rmSync(dir, { recursive: true, force: true });
     mkdirSync(dir, { mode: 0o700 });
@@ -303,8 +328,9 @@ describe('archivo del token en un sitio ajeno', () => {
     chownSync(dir, nobody, nobody);
     try {
       assert.equal(await tokenEnviado(lanzador, nube), undefined);
-      const { estado } = await vincularYConfirmar();
+      const { token, estado } = await vincularYConfirmar();
       assert.equal(estado, '{"conectada":false,"estado":"pendiente"}\n');
+      await esperarQue(() => nube.revocados.includes(token));
       assert.equal(readFileSync(archivo, 'utf8'), '{"token":"tok-de-nobody"}');
       assert.deepEqual(readdirSync(dir), ['cuenta.json']);
       assert.equal(statSync(dir).uid, nobody);

@@ -3,10 +3,11 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, readlinkSync, symlinkSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readlinkSync, symlinkSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { RAIZ, BINARIO, arrancarLanzador, carpetaDePrueba, pedir, esperar } from '../comun/lanzador.mjs';
 import { arrancarMotorFalso } from '../falsos/motor.mjs';
+import { saltarSiFalta } from '../comun/saltos.mjs';
 
 const OLLAMA_FALSO = path.join(RAIZ, 'tests/falsos/ollama');
 const DIR_NODE = path.dirname(process.execPath);
@@ -127,6 +128,28 @@ test('sin programa en ningún sitio: {"ok":false} sin esperar y ollamaInstalado 
     }
   });
 
+test('un "ollama" en la carpeta de trabajo no se busca por un elemento vacío o relativo de PATH',
+  { skip: hayMotorEnElSistema && 'hay un motor instalado en una ruta fija de esta máquina' }, async () => {
+    for (const elementos of [['BIN', '/usr/bin', '/bin', ''], ['', 'BIN', '/usr/bin'], ['BIN', '', '/bin'], ['.', '/usr/bin'], ['sub', '/bin']]) {
+      const carpeta = carpetaDePrueba();
+      const trabajo = path.join(carpeta.dir, 'trabajo');
+      const marca = path.join(carpeta.dir, 'iniciado');
+      for (const dir of [trabajo, path.join(trabajo, 'sub')]) {
+        mkdirSync(dir, { recursive: true });
+        writeFileSync(path.join(dir, 'ollama'), `#!/bin/sh\ntouch "${marca}"\n`, { mode: 0o755 });
+      }
+      const PATH = elementos.map((e) => (e === 'BIN' ? carpeta.bin : e)).join(':');
+      const l = await arrancarLanzador({ carpeta, cwd: trabajo, env: { PATH } });
+      try {
+        assert.equal(JSON.parse((await pedir(l.puerto, { ruta: '/app/info' })).texto).ollamaInstalado, false, PATH);
+        assert.equal((await arrancarMotor(l.puerto)).texto, '{"ok":false}\n', PATH);
+        assert.equal(existsSync(marca), false, `se inició el "ollama" de la carpeta de trabajo con PATH=${PATH}`);
+      } finally {
+        await l.parar();
+      }
+    }
+  });
+
 test('programa en PATH: se inicia con "serve" al arrancar, sin E/S, con el entorno y la carpeta del lanzador, y sobrevive al lanzador', async () => {
   const { carpeta, env, arranques } = preparar();
   const l = await arrancarLanzador({ carpeta, env });
@@ -191,7 +214,7 @@ test('dos peticiones a la vez: las dos contestan cuando el motor contesta y solo
 const puedeMontar = spawnSync('unshare', ['-m', 'true']).status === 0;
 
 test('un archivo sin permiso de ejecución en una ruta fija cuenta como instalado, pero iniciarlo falla',
-  { skip: !puedeMontar && 'sin permiso para crear un espacio de montajes (unshare -m)' }, async () => {
+  { skip: saltarSiFalta(!puedeMontar, 'sin permiso para crear un espacio de montajes (unshare -m)') }, async () => {
     const carpeta = carpetaDePrueba();
     const guion = 'mount -t tmpfs tmpfs /usr/local/bin && : > /usr/local/bin/ollama && chmod 644 /usr/local/bin/ollama && exec "$0" --sin-navegador';
     const proc = spawn('unshare', ['-m', 'sh', '-c', guion, BINARIO], {

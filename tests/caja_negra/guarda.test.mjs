@@ -5,41 +5,57 @@ import assert from 'node:assert/strict';
 import { arrancarLanzador, crudo, analizarRespuestas, pedir, esperar } from '../comun/lanzador.mjs';
 
 let l;
-before(async () => { l = await arrancarLanzador(); });
+// La nube en un puerto cerrado: /nube/ contesta sin que nada salga de la máquina.
+before(async () => { l = await arrancarLanzador({ env: { BRISEL_WEB_NUBE: 'http://127.0.0.1:9' } }); });
 after(async () => { await l.parar(); });
 
 const P = () => l.puerto;
 
-test('tabla de Host y Origin', async () => {
+// La guarda va antes que cualquier ruta: una de cada clase, con el estado que da al pasar.
+const RUTAS = [
+  ['GET', '/', 200],
+  ['GET', '/marca.css', 200],
+  ['GET', '/fuentes/', 200],
+  ['GET', '/app/info', 200],
+  ['POST', '/app/latido', 204],
+  ['GET', '/api/tags', 502],  // sin motor
+  ['GET', '/nube/info', 200],  // sin nube: la respuesta fija
+  ['GET', '/app/cuenta/estado', 200],
+];
+
+test('tabla de Host y Origin, en cada clase de ruta', async () => {
   const casos = [
-    // [Host, Origin, estado esperado]
-    [`127.0.0.1:${P()}`, null, 200],
-    [`localhost:${P()}`, null, 200],
-    [`localhost:${P()}`, `http://localhost:${P()}`, 200],
-    [`127.0.0.1:${P()}`, `http://127.0.0.1:${P()}`, 200],
-    [`127.0.0.1:${P()}`, '', 200],  // Origin vacío no cuenta
-    [`127.0.0.1:${P()}`, `http://localhost:${P()}`, 403],  // otra dirección de la misma máquina
-    [`localhost:${P()}`, `http://127.0.0.1:${P()}`, 403],
-    [`LOCALHOST:${P()}`, null, 403],
-    ['localhost', null, 403],
-    ['127.0.0.1', null, 403],
-    ['ejemplo.com', null, 403],
-    [`127.0.0.1:${P()}`, 'null', 403],
-    [`127.0.0.1:${P()}`, 'https://malvado.ejemplo', 403],
-    [`127.0.0.1:${P()}`, `https://127.0.0.1:${P()}`, 403],
-    ['127.0.0.1.malvado.ejemplo:80', null, 403],
+    // [Host, Origin, pasa]
+    [`127.0.0.1:${P()}`, null, true],
+    [`localhost:${P()}`, null, true],
+    [`localhost:${P()}`, `http://localhost:${P()}`, true],
+    [`127.0.0.1:${P()}`, `http://127.0.0.1:${P()}`, true],
+    [`127.0.0.1:${P()}`, '', true],  // Origin vacío no cuenta
+    [`127.0.0.1:${P()}`, `http://localhost:${P()}`, false],  // otra dirección de la misma máquina
+    [`localhost:${P()}`, `http://127.0.0.1:${P()}`, false],
+    [`LOCALHOST:${P()}`, null, false],
+    ['localhost', null, false],
+    ['127.0.0.1', null, false],
+    ['ejemplo.com', null, false],
+    [`127.0.0.1:${P()}`, 'null', false],
+    [`127.0.0.1:${P()}`, 'https://malvado.ejemplo', false],
+    [`127.0.0.1:${P()}`, `https://127.0.0.1:${P()}`, false],
+    ['127.0.0.1.malvado.ejemplo:80', null, false],
   ];
-  for (const [host, origen, estado] of casos) {
-    const r = await pedir(P(), { metodo: 'POST', ruta: '/app/latido', cabeceras: { Host: host, Origin: origen } });
-    assert.equal(r.estado, estado === 200 ? 204 : 403, `${host} / ${origen}`);
-    if (estado !== 200) {
-      assert.equal(r.texto, 'prohibido\n');
-      assert.equal(r.cabeceras['content-type'], 'text/plain; charset=utf-8');
-      assert.equal(r.cabeceras['x-content-type-options'], 'nosniff');
-      assert.equal(r.cabeceras['x-frame-options'], undefined);
-      assert.equal(r.cabeceras['content-length'], '10');
-    } else {
-      assert.equal(r.cabeceras['x-frame-options'], 'DENY');
+  for (const [metodo, ruta, estadoAlPasar] of RUTAS) {
+    for (const [host, origen, pasa] of casos) {
+      const r = await pedir(P(), { metodo, ruta, cabeceras: { Host: host, Origin: origen } });
+      const que = `${metodo} ${ruta} con ${host} / ${origen}`;
+      assert.equal(r.estado, pasa ? estadoAlPasar : 403, que);
+      if (!pasa) {
+        assert.equal(r.texto, 'prohibido\n', que);
+        assert.equal(r.cabeceras['content-type'], 'text/plain; charset=utf-8', que);
+        assert.equal(r.cabeceras['x-content-type-options'], 'nosniff', que);
+        assert.equal(r.cabeceras['x-frame-options'], undefined, que);
+        assert.equal(r.cabeceras['content-length'], '10', que);
+      } else {
+        assert.equal(r.cabeceras['x-frame-options'], 'DENY', que);
+      }
     }
   }
 });
@@ -109,6 +125,33 @@ test('peticiones mal formadas: 400 o 431 y la conexión se cierra', async () => 
     assert.equal(r[0].estado, estado, peticion.slice(0, 120));
     assert.equal(r[0].cabeceras.connection, 'close');
   }
+});
+
+// Beast guarda cada campo con desplazamientos de 16 bits: un campo más largo no puede llegar
+// a él, ni una redirección cuya Location no quepa.
+test('campos desmedidos: 414 o 431, la conexión se cierra y el lanzador sigue sirviendo', async () => {
+  const h = `Host: 127.0.0.1:${P()}\r\n`;
+  const casos = [
+    // [qué, petición, estado]
+    ['consulta de 64 KiB', `GET /api?${'a'.repeat(65528)} HTTP/1.1\r\n${h}\r\n`, 414],
+    ['ruta que se redirigiría', `GET //${'a'.repeat(70000)} HTTP/1.1\r\n${h}\r\n`, 414],
+    ['redirección de subárbol', `GET /nube?${'a'.repeat(65530)} HTTP/1.1\r\n${h}\r\n`, 414],
+    ['ruta sin terminar', `GET /${'a'.repeat(200000)}`, 414],
+    ['valor de 64 KiB', `GET /app/info HTTP/1.1\r\n${h}X-Largo: ${'v'.repeat(65534)}\r\n\r\n`, 431],
+    ['valor justo por encima del límite de Beast', `GET /app/info HTTP/1.1\r\n${h}X-Largo: ${'v'.repeat(65536)}\r\n\r\n`, 431],
+    ['nombre de 70 000 bytes', `GET /app/info HTTP/1.1\r\n${h}${'n'.repeat(70000)}: x\r\n\r\n`, 431],
+    ['cabecera sin terminar', `GET /app/info HTTP/1.1\r\n${h}X-Largo: ${'v'.repeat(200000)}`, 431],
+  ];
+  for (const [que, peticion, estado] of casos) {
+    const r = analizarRespuestas(await crudo(P(), peticion, { ms: 700 }));
+    assert.equal(r.length, 1, que);
+    assert.equal(r[0].estado, estado, que);
+    assert.equal(r[0].cabeceras.connection, 'close', que);
+    assert.equal(r[0].cabeceras['content-type'], 'text/plain; charset=utf-8', que);
+    const vivo = await pedir(P(), { ruta: '/app/info' });
+    assert.equal(vivo.estado, 200, `el lanzador terminó tras: ${que}`);
+  }
+  assert.equal(l.codigo, undefined);
 });
 
 test('conexiones persistentes: varias peticiones seguidas en la misma conexión', async () => {

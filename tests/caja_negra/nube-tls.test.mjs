@@ -10,6 +10,7 @@ import { mkdirSync, writeFileSync, readFileSync, copyFileSync, mkdtempSync } fro
 import { tmpdir } from 'node:os';
 import { arrancarLanzador, carpetaDePrueba, pedir } from '../comun/lanzador.mjs';
 import { arrancarNubeFalsa } from '../falsos/nube.mjs';
+import { saltarSiFalta } from '../comun/saltos.mjs';
 
 const posible = spawnSync('unshare', ['-m', 'true']).status === 0 && spawnSync('openssl', ['version']).status === 0;
 
@@ -33,7 +34,7 @@ function certificados() {
   return { key: readFileSync(path.join(dir, 'nube.key')), cert: readFileSync(path.join(dir, 'nube.pem')), certs };
 }
 
-describe('nube en https', { skip: !posible && 'sin unshare -m u openssl' }, () => {
+describe('nube en https', { skip: saltarSiFalta(!posible, 'sin unshare -m u openssl') }, () => {
   let nube;
   let lanzador;
   before(async () => {

@@ -10,6 +10,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { arrancarLanzador, pedir, crudo, analizarRespuestas, esperar, RAIZ } from '../comun/lanzador.mjs';
+import { saltarSiFalta } from '../comun/saltos.mjs';
 
 const MOTOR_PARADO = '{"error":"El motor de IA no está en marcha."}';
 const SIN_CONEXION = '{"error":"No hay conexión con Brisel Nube. Comprueba tu internet o usa el modo Privado."}\n';
@@ -226,7 +227,7 @@ for (const [nombre, args] of [
   ['cuerpo lento', ['-B', '-t', 'POST', '-s', '65536', '-u', '/api/chat']],
 ]) {
   test(`clientes de ${nombre}: /app/info sigue contestando`, {
-    ...LIMITE, skip: !haySlowhttptest && 'falta slowhttptest (scripts/dependencias.sh pruebas)',
+    ...LIMITE, skip: saltarSiFalta(!haySlowhttptest, 'falta slowhttptest (scripts/dependencias.sh pruebas)'),
   }, async () => {
     const pid = lanzador.proc.pid;
     const hilosAntes = hilos(pid);

@@ -12,16 +12,18 @@ export const BINARIO = process.env.BRISEL_BINARIO || path.join(RAIZ, 'build/bris
 export const PUERTOS = [47821, 47822, 47823, 47824, 47825];
 export const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Una carpeta de trabajo con HOME propio y un xdg-open falso que apunta lo que se le pide abrir.
+// Una carpeta de trabajo con HOME propio y un xdg-open falso que apunta lo que se le pide abrir
+// y, sustituido por ls, los descriptores con los que lo iniciaron.
 export function carpetaDePrueba() {
   const dir = mkdtempSync(path.join(tmpdir(), 'brisel-prueba-'));
   const bin = path.join(dir, 'bin');
   mkdirSync(bin);
   mkdirSync(path.join(dir, 'home'));
   const registro = path.join(dir, 'abiertos.txt');
+  const listado = path.join(dir, 'descriptores.txt');
   for (const nombre of ['xdg-open', 'open']) {
     const ruta = path.join(bin, nombre);
-    writeFileSync(ruta, `#!/bin/sh\necho "$@" >> "${registro}"\n`);
+    writeFileSync(ruta, `#!/bin/sh\necho "$@" >> "${registro}"\nexec ls -l /proc/self/fd > "${listado}"\n`);
     chmodSync(ruta, 0o755);
   }
   return {
@@ -29,12 +31,20 @@ export function carpetaDePrueba() {
     bin,
     registro,
     abiertos: () => (existsSync(registro) ? readFileSync(registro, 'utf8').split('\n').filter(Boolean) : []),
+    // Los descriptores del último programa abierto, { numero: destino }, sin el de la carpeta que lee ls.
+    descriptores: () => {
+      if (!existsSync(listado)) return null;
+      const fds = {};
+      for (const [, n, destino] of readFileSync(listado, 'utf8').matchAll(/ (\d+) -> (.*)$/gm))
+        if (!/^\/proc\/\d+\/fd$/.test(destino)) fds[n] = destino;
+      return fds;
+    },
   };
 }
 
 // Arranca build/brisel. Devuelve el proceso, su salida y, si imprimió el cartel, su puerto.
 // `envoltorio`: programa y argumentos delante del lanzador (que debe acabar con exec del lanzador).
-export async function arrancarLanzador({ args = ['--sin-navegador'], env = {}, carpeta = carpetaDePrueba(), esperarCartel = true, envoltorio = [] } = {}) {
+export async function arrancarLanzador({ args = ['--sin-navegador'], env = {}, carpeta = carpetaDePrueba(), esperarCartel = true, envoltorio = [], cwd } = {}) {
   const entorno = {
     PATH: `${carpeta.bin}:/usr/local/bin:/usr/bin:/bin`,
     HOME: path.join(carpeta.dir, 'home'),
@@ -45,7 +55,7 @@ export async function arrancarLanzador({ args = ['--sin-navegador'], env = {}, c
     ...env,
   };
   const [programa, ...delante] = envoltorio.length ? [...envoltorio, BINARIO] : [BINARIO];
-  const proc = spawn(programa, [...delante, ...args], { env: entorno, stdio: ['ignore', 'pipe', 'pipe'] });
+  const proc = spawn(programa, [...delante, ...args], { env: entorno, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
   const l = { proc, carpeta, salida: '', errores: '', puerto: null, url: null, codigo: undefined };
   proc.stdout.on('data', (d) => (l.salida += d));
   proc.stderr.on('data', (d) => (l.errores += d));

@@ -12,8 +12,6 @@
 #include "servidor_http.h"
 
 namespace {
-std::size_t limite(const Peticion& p) { return p.ruta.size() % 3 == 0 ? 0 : 4096; }
-
 void manejar(Intercambio& ix) {
   if (ix.peticion.ruta.size() % 2) {
     errorPlano(ix, 404, "404 page not found");
@@ -23,6 +21,8 @@ void manejar(Intercambio& ix) {
   vaciar(ix);
   escribir(ix, std::string(3000, 'x'));
 }
+
+Destino enrutar(Intercambio& ix) { return {manejar, ix.peticion.ruta.size() % 3 == 0 ? 0u : 4096u}; }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
     }
     ::close(fd);
   });
-  atenderConexion(par[1], limite, manejar);
+  atenderConexion(par[1], enrutar);
   lector.join();
   return 0;
 }

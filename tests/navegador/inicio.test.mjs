@@ -128,7 +128,7 @@ test('cerrar Brisel: pide confirmación, termina el lanzador y deja la página d
   }
 });
 
-test('acciones de la dirección: q con asis y enviar desde otro sitio no envía; ver corto, c desconocida y q larga', async () => {
+test('acciones de la dirección: q con asis y enviar desde otro sitio no envía; ver corto, c desconocida y q larga', async (t) => {
   const e = await escenario({ motor: { modelos: MODELO_LIGERO } });
   try {
     const { pagina, propios } = await abrirChat(e, {
@@ -139,9 +139,12 @@ test('acciones de la dirección: q con asis y enviar desde otro sitio no envía;
     assert.equal(await pagina.inputValue('#entrada'), 'Revisa esto: haber si vienes');
     assert.equal(await pagina.evaluate(() => location.pathname + location.search), '/');
     assert.equal(await pagina.evaluate(() => actual), null);
-    if (await pagina.evaluate(() => typeof todosAsistentes === 'function')) {
-      assert.equal(await pagina.evaluate(() => asisNuevo), 'corrector');
-    }
+    // Sin los asistentes de serie en la página, "corrector" aún no se puede elegir: queda a la
+    // vista como pendiente, no como pasada.
+    const asistente = await pagina.evaluate(() => asisNuevo);
+    await t.test('asis elige el asistente corrector', { todo: 'los asistentes de serie aún no están en la página' }, () => {
+      assert.equal(asistente, 'corrector');
+    });
     await esperar(800);
     assert.equal(e.nube.peticiones.some((p) => p.nombre === 'chat'), false, 'desde otro sitio no se envía');
     assert.deepEqual(propios(), []);
@@ -149,10 +152,8 @@ test('acciones de la dirección: q con asis y enviar desde otro sitio no envía;
 
     // Desde una página del mismo sitio, sí.
     const mismo = await abrirChat(e, { ruta: '/?q=Hola&enviar=1', referer: e.url + '/rol.html' });
-    if (await mismo.pagina.evaluate(() => typeof enviar === 'function')) {
-      const chat = await e.nube.esperarPeticion((p) => p.nombre === 'chat', { ms: 10000 });
-      assert.equal(JSON.parse(chat.cuerpo.toString()).mensajes.at(-1).content, 'Hola');
-    }
+    const chat = await e.nube.esperarPeticion((p) => p.nombre === 'chat', { ms: 10000 });
+    assert.equal(JSON.parse(chat.cuerpo.toString()).mensajes.at(-1).content, 'Hola');
     await mismo.pagina.close();
 
     await conAjustes(e, { modo: 'privado' });

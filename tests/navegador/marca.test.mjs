@@ -115,9 +115,10 @@ test('el punto respira y el asterisco gira, salvo con movimiento reducido', asyn
   await normal.close();
 
   const quieta = await abrir({ movimiento: 'reduce' });
-  await quieta.waitForTimeout(100);
+  // Con movimiento reducido la animación del punto acaba sola enseguida: se espera a que acabe.
+  await quieta.waitForFunction(() => document.getElementById('punto').getAnimations().length === 0);
   const q = await estado(quieta);
-  assert.equal(q.animaciones, 0, 'la animación del punto tenía que haber acabado ya');
+  assert.equal(q.animaciones, 0);
   assert.equal(q.transformacion, 'none');
   assert.equal(q.asterisco, 'none');
   await quieta.close();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "so_otros.h"
 
@@ -44,5 +45,36 @@ TEST(Procesos, ElHijoSeIniciaConSusArgumentosYSeRecoge) {
   std::getline(std::ifstream(salida), linea);
   EXPECT_EQ(linea, "serve");
   std::remove(salida.c_str());
+  ::rmdir(dir.c_str());
+}
+
+// Un descriptor abierto sin CLOEXEC en el lanzador (como los sockets de libcurl) no llega al hijo,
+// lo inicie iniciarPrograma (el motor) o lanzarSinEsperar (el navegador).
+TEST(Procesos, ElHijoSoloRecibeLaEntradaYSalidaEstandar) {
+  const std::string dir = carpetaTemporal();
+  ASSERT_FALSE(dir.empty());
+  int tuberia[2];
+  ASSERT_EQ(::pipe(tuberia), 0);  // sin CLOEXEC a propósito
+  const struct {
+    const char* quien;
+    void (*iniciar)(const std::vector<std::string>&);
+  } casos[] = {
+      {"iniciarPrograma", [](const std::vector<std::string>& a) { esperarPrograma(iniciarPrograma(a).value_or(-1)); }},
+      {"lanzarSinEsperar", lanzarSinEsperar},
+  };
+  for (const auto& c : casos) {
+    const std::string salida = dir + "/" + c.quien;
+    // La lista se escribe aparte y se renombra al final: lanzarSinEsperar no espera al hijo.
+    c.iniciar({"/bin/sh", "-c", "exec 1>\"$1.tmp\"; ls /proc/$$/fd; mv \"$1.tmp\" \"$1\"",
+               "sh", salida});
+    for (int i = 0; i < 500 && ::access(salida.c_str(), F_OK) != 0; ++i) ::usleep(10000);
+    std::ifstream lista(salida);
+    std::vector<std::string> fds;
+    for (std::string l; std::getline(lista, l);) fds.push_back(l);
+    EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2"})) << c.quien;
+    std::remove(salida.c_str());
+  }
+  ::close(tuberia[0]);
+  ::close(tuberia[1]);
   ::rmdir(dir.c_str());
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "almacen_token.h"
+#include "estado_vinculo.h"
 #include "so_otros.h"
 #include "vinculo.h"
 
@@ -82,3 +83,50 @@ TEST(AlmacenToken, CarpetaDeConfiguracion) {
   for (const auto& [n, v] : antes) poner(n, v ? v->c_str() : nullptr);
 }
 #endif
+
+// Lo que hace cada respuesta del sondeo con el estado y con el token, con uno o dos intentos en marcha.
+TEST(Vinculo, RespuestasDelSondeo) {
+  using Lista = std::vector<std::string>;
+  const struct {
+    int intentos;      // cuántos códigos se pidieron
+    int responde;      // el sondeo de cuál (1 es el más antiguo)
+    const char* cuerpo;
+    bool guardaBien;
+    bool termina;
+    const char* estado;
+    Lista guardados, revocados;
+  } casos[] = {
+      {1, 1, R"({"estado":"pendiente"})", true, false, "pendiente", {}, {}},
+      {1, 1, "esto no es JSON", true, false, "pendiente", {}, {}},
+      {1, 1, R"({"estado":"ok","token":"t1"})", true, true, "ok", {"t1"}, {}},
+      {1, 1, R"({"ESTADO":"ok","Token":"t1"})", true, true, "ok", {"t1"}, {}},
+      // No se pudo guardar: sigue "pendiente" y el token emitido no queda vivo en la nube.
+      {1, 1, R"({"estado":"ok","token":"t1"})", false, true, "pendiente", {"t1"}, {"t1"}},
+      // Lo que no puede ir en una cabecera no se manda; sin token no hay nada que revocar.
+      {1, 1, R"({"estado":"ok","token":"t\r\nX: 1"})", false, true, "pendiente", {"t\r\nX: 1"}, {}},
+      {1, 1, R"({"estado":"ok"})", false, true, "pendiente", {""}, {}},
+      {1, 1, R"({"estado":"caducado"})", true, true, "caducado", {}, {}},
+      // Con un intento más nuevo, que el usuario puede estar confirmando, caducar el viejo no cuenta.
+      {2, 1, R"({"estado":"caducado"})", true, true, "pendiente", {}, {}},
+      {2, 2, R"({"estado":"caducado"})", true, true, "caducado", {}, {}},
+      // Confirmar cualquier código vincula: el usuario lo pidió.
+      {2, 1, R"({"estado":"ok","token":"t1"})", true, true, "ok", {"t1"}, {}},
+  };
+  for (const auto& c : casos) {
+    fijarEstadoVinculo("nada");
+    std::vector<std::uint64_t> intentos;
+    for (int i = 0; i < c.intentos; ++i) intentos.push_back(empezarIntentoVinculo());
+    Lista guardados, revocados;
+    const AccionesToken acciones{
+        [&](const std::string& t) {
+          guardados.push_back(t);
+          return c.guardaBien;
+        },
+        [&](const std::string& t) { revocados.push_back(t); },
+    };
+    EXPECT_EQ(tratarSondeo(intentos[c.responde - 1], c.cuerpo, acciones), c.termina) << c.cuerpo;
+    EXPECT_EQ(estadoVinculo(), c.estado) << c.cuerpo;
+    EXPECT_EQ(guardados, c.guardados) << c.cuerpo;
+    EXPECT_EQ(revocados, c.revocados) << c.cuerpo;
+  }
+}

@@ -187,8 +187,9 @@ describe('citas y fuentes', () => {
     markdown('', citas);
     assert.match(enLinea('x[^2]'), /href="http:\/\/dos\.com"/);
   });
-  test('una cita con dirección no http(s) no se enlaza', () => {
-    assert.equal(markdown('a[^1]', { 1: { url: 'javascript:alert(1)', titulo: 't' } }), '<p>a</p>');
+  test('una cita con dirección no http(s) no se enlaza, aunque lleve "https://" más adelante', () => {
+    for (const url of ['javascript:alert(1)', 'javascript:alert(1)//https://x', 'data:text/html,https://x', ' https://x'])
+      assert.equal(markdown('a[^1]', { 1: { url, titulo: 't' } }), '<p>a</p>', url);
   });
   test('sinCitas', () => {
     assert.equal(sinCitas('a[^1] b[^23]c [^x] [1]'), 'a bc [^x] [1]');
@@ -225,6 +226,8 @@ describe('citas y fuentes', () => {
     const html = htmlFuentes({
       fuentes: [
         { url: 'javascript:alert(1)', titulo: 'x' },
+        { url: 'javascript:alert(1)//https://x', titulo: 'x' },
+        { url: 'data:text/html,https://x', titulo: 'x' },
         { url: ' data:text/html,<script>', titulo: 'y' },
         { url: 'https://ok.com/"><script>alert(1)</script>', titulo: '"><img src=x onerror=alert(1)>' },
       ],
@@ -232,6 +235,9 @@ describe('citas y fuentes', () => {
     assert.equal((html.match(/<a /g) || []).length, 1);
     seguro(html);
     seguro(htmlFuentes({ citas: { 1: { url: 'vbscript:msgbox(1)' }, 2: { url: 'https://a.com', titulo: '\' onmouseover=\'alert(1)' } } }));
+    const citas = htmlFuentes({ citas: { 1: { url: 'javascript:alert(1)//https://x' }, 2: { url: 'https://a.com' } } });
+    assert.equal((citas.match(/<a /g) || []).length, 1);
+    assert.doesNotMatch(citas, /javascript/);
   });
 });
 
@@ -259,6 +265,8 @@ describe('XSS: nada del texto llega a ser marcado ejecutable', () => {
     '<iframe src="javascript:alert(1)"></iframe>',
     '<a href="javascript:alert(1)">x</a>',
     '[x](javascript:alert(1))',
+    '[x](javascript:alert(1)//https://x)',
+    '[x](javascript:alert(1)%0Ahttps://x)',
     '[x](JaVaScRiPt:alert(1))',
     '[x]( javascript:alert(1))',
     '[x](java\tscript:alert(1))',

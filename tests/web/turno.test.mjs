@@ -139,7 +139,9 @@ test('el flujo se junta con el mensaje: citas con su marca una sola vez, fuentes
       { texto: '', cita: { n: 2, url: 'https://boe.es/a', titulo: 'BOE' } },
       { texto: '', cita: { n: 2, url: 'https://boe.es/a', titulo: 'BOE' } },
       { texto: '', cita: { n: 3, url: 'javascript:alert(1)', titulo: 'malo' } },
-      { texto: ', sí.', fuentes: [{ url: 'https://boe.es/a', titulo: 'BOE' }, { url: 'ftp://x', titulo: 'no' }, null] },
+      { texto: '', cita: { n: 4, url: 'javascript:alert(1)//https://x', titulo: 'malo' } },
+      { texto: ', sí.', fuentes: [{ url: 'https://boe.es/a', titulo: 'BOE' }, { url: 'ftp://x', titulo: 'no' },
+        { url: 'javascript:alert(1)//https://x', titulo: 'no' }, null] },
       { texto: '', id: 'r-1', velocidad: 41.6, aviso: 'Respuesta cortada', memoria: { recordado: ['vives en Soria'] }, anuncio: { t: 1 } },
       { texto: '', velocidad: null },
     ]) absorber(m, x);`);
