@@ -229,14 +229,19 @@ test('el tema sigue al sistema al momento; "claro" y "oscuro" mandan sobre él',
     await meta('#f1f6f4');
     assert.deepEqual(await estado(), { atributo: null, meta: '#f1f6f4', codigo: '#0d1f1a' });
 
+    // Tras recargar se espera al arranque, que aún guarda ajustes (el modelo elegido).
+    const recargar = async () => {
+      await pagina.reload();
+      await pagina.waitForFunction(() => motorListo !== null);
+    };
     await pagina.evaluate(() => localStorage.setItem('brisel_ajustes', '{"tema":"claro"}'));
     await pagina.emulateMedia({ colorScheme: 'dark' });
-    await pagina.reload();
+    await recargar();
     assert.deepEqual(await estado(), { atributo: 'claro', meta: '#f1f6f4', codigo: '#0d1f1a' });
 
     await pagina.evaluate(() => localStorage.setItem('brisel_ajustes', '{"tema":"oscuro"}'));
     await pagina.emulateMedia({ colorScheme: 'light' });
-    await pagina.reload();
+    await recargar();
     assert.deepEqual(await estado(), { atributo: 'oscuro', meta: '#0d1f1a', codigo: '#07130f' });
     // Vista previa de Ajustes: aplicarTema con otro valor en memoria.
     assert.deepEqual(await pagina.evaluate(() => { aj.tema = 'auto'; aplicarTema(); return document.documentElement.hasAttribute('data-tema'); }), false);
