@@ -26,13 +26,10 @@ function latir() {
 
 // El latido sale de un worker: su ritmo no depende de que la página esté libre (una respuesta
 // muy larga o un archivo grande pueden tenerla ocupada mucho rato, y el lanzador se cerraría).
-const GUION_LATIDO = 'let t = null;\n' +
-  'onmessage = (e) => {\n' +
-  '  clearInterval(t);\n' +
-  '  if (!e.data) return;\n' +
+const GUION_LATIDO = 'onmessage = (e) => {\n' +
   '  const latir = () => fetch(e.data.url, { cache: "no-store" }).catch(() => {});\n' +
   '  latir();\n' +
-  '  t = setInterval(latir, e.data.cada);\n' +
+  '  setInterval(latir, e.data.cada);\n' +
   '};\n';
 let trabajadorLatido = null;
 
@@ -43,7 +40,8 @@ function empezarLatido() {
   } catch {
     // Sin workers, desde la propia página.
     trabajadorLatido = null;
-    empezarLatido();
+    latir();
+    temporizadorLatido = setInterval(latir, LATIDO_MS);
   }
 }
 

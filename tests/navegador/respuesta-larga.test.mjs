@@ -75,3 +75,17 @@ test('el latido sale al arrancar y cada 20 s, también con la página ocupada si
     await pagina.close();
   }
 });
+
+test('sin workers, el latido sale de la propia página y el arranque acaba', async () => {
+  const latidos = apuntarLatidos(e.nav);
+  const { pagina, propios } = await abrirChat(e, {
+    antes: (p) => p.addInitScript(() => { window.Worker = function Worker() { throw new Error('sin workers'); }; }),
+  });
+  try {
+    await hastaQue(() => latidos.length >= 1, { que: 'el latido del arranque' });
+    assert.equal(await pagina.evaluate(() => motorListo), true);
+    assert.deepEqual(propios(), []);
+  } finally {
+    await pagina.close();
+  }
+});
