@@ -2,9 +2,11 @@
 // crear: esa conexión se cierra y el lanzador sigue sirviendo a las demás.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
+import { readdirSync, readFileSync, mkdtempSync, copyFileSync, chmodSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import net from 'node:net';
-import { arrancarLanzador, pedir, esperar } from '../comun/lanzador.mjs';
+import path from 'node:path';
+import { BINARIO, arrancarLanzador, pedir, esperar } from '../comun/lanzador.mjs';
 import { saltarSiFalta } from '../comun/saltos.mjs';
 
 const NOBODY = 65534;
@@ -27,7 +29,14 @@ test('sin hilos para más conexiones: se cierran las que sobran y el proceso sig
 }, async () => {
   // El principal, el vigilante y la comprobación del motor del arranque, y poco más.
   const limite = hilosDelUsuario(NOBODY) + 6;
+  // nobody tiene que poder llegar al programa: el clon puede estar en una carpeta solo del dueño.
+  const dir = mkdtempSync(path.join(tmpdir(), 'brisel-nobody-'));
+  chmodSync(dir, 0o755);
+  const binario = path.join(dir, 'brisel');
+  copyFileSync(BINARIO, binario);
+  chmodSync(binario, 0o755);
   const l = await arrancarLanzador({
+    binario,
     envoltorio: ['setpriv', `--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups', 'prlimit', `--nproc=${limite}`],
   });
   try {

@@ -44,7 +44,8 @@ export function carpetaDePrueba() {
 
 // Arranca build/brisel. Devuelve el proceso, su salida y, si imprimió el cartel, su puerto.
 // `envoltorio`: programa y argumentos delante del lanzador (que debe acabar con exec del lanzador).
-export async function arrancarLanzador({ args = ['--sin-navegador'], env = {}, carpeta = carpetaDePrueba(), esperarCartel = true, envoltorio = [], cwd } = {}) {
+// `binario`: otro ejecutable del lanzador (una copia, por ejemplo).
+export async function arrancarLanzador({ args = ['--sin-navegador'], env = {}, carpeta = carpetaDePrueba(), esperarCartel = true, envoltorio = [], cwd, binario = BINARIO } = {}) {
   const entorno = {
     PATH: `${carpeta.bin}:/usr/local/bin:/usr/bin:/bin`,
     HOME: path.join(carpeta.dir, 'home'),
@@ -54,7 +55,7 @@ export async function arrancarLanzador({ args = ['--sin-navegador'], env = {}, c
     ...Object.fromEntries(Object.entries(process.env).filter(([k]) => /^(A|UB|T|L)SAN_OPTIONS$/.test(k))),
     ...env,
   };
-  const [programa, ...delante] = envoltorio.length ? [...envoltorio, BINARIO] : [BINARIO];
+  const [programa, ...delante] = envoltorio.length ? [...envoltorio, binario] : [binario];
   const proc = spawn(programa, [...delante, ...args], { env: entorno, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
   const l = { proc, carpeta, salida: '', errores: '', puerto: null, url: null, codigo: undefined };
   proc.stdout.on('data', (d) => (l.salida += d));
