@@ -485,6 +485,8 @@ async function arrancar() {
     return;
   }
   await accionesInicio(q);
+  // Arrancada: quien lea la página con ayudas técnicas ya puede contar con ella.
+  $('main').removeAttribute('aria-busy');
 
   temporizadorVigia = setInterval(vigilarMotor, VIGIA_MS);
   // Al volver a la ventana no hace falta esperar a la siguiente vuelta.
