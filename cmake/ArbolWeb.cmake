@@ -1,4 +1,4 @@
-# Incrusta web/ (más el index.html montado desde pagina/) en el programa como árbol de solo lectura.
+# Incrusta web/ (más lo que se empaqueta desde pagina/) en el programa como árbol de solo lectura.
 function(brisel_arbol_web destino)
   set(raiz_web ${PROJECT_SOURCE_DIR}/web)
   set(raiz_pagina ${PROJECT_SOURCE_DIR}/pagina)
@@ -14,16 +14,27 @@ function(brisel_arbol_web destino)
     list(APPEND rutas ${rel})
   endforeach()
 
-  if(EXISTS ${raiz_pagina}/esqueleto.html)
-    file(GLOB_RECURSE fuentes_pagina CONFIGURE_DEPENDS ${raiz_pagina}/*)
+  # Páginas escritas como módulos: esbuild las empaqueta al compilar. La de chat va en línea
+  # dentro de index.html; las demás páginas añaden aquí su guion servido aparte con
+  # brisel_paquete(entrada ruta-servida).
+  find_program(ESBUILD esbuild REQUIRED)
+  file(GLOB_RECURSE fuentes_pagina CONFIGURE_DEPENDS ${raiz_pagina}/*)
+  macro(brisel_paquete entrada rel)
     add_custom_command(
-      OUTPUT ${gen}/index.html
-      COMMAND ${CMAKE_COMMAND} -DORIGEN=${raiz_pagina} -DSALIDA=${gen}/index.html -P ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake
-      DEPENDS ${fuentes_pagina} ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake
-      COMMENT "Montando index.html")
-    list(APPEND entradas ${gen}/index.html)
-    list(APPEND rutas index.html)
-  endif()
+      OUTPUT ${gen}/${rel}
+      COMMAND ${CMAKE_COMMAND} -DESBUILD=${ESBUILD} -DENTRADA=${raiz_pagina}/${entrada} -DSALIDA=${gen}/${rel} -P ${PROJECT_SOURCE_DIR}/cmake/empaquetar.cmake
+      DEPENDS ${fuentes_pagina} ${PROJECT_SOURCE_DIR}/cmake/empaquetar.cmake
+      COMMENT "Empaquetando ${rel}")
+  endmacro()
+
+  brisel_paquete(chat/principal.js chat.js)
+  add_custom_command(
+    OUTPUT ${gen}/index.html
+    COMMAND ${CMAKE_COMMAND} -DORIGEN=${raiz_pagina}/chat -DGUION=${gen}/chat.js -DSALIDA=${gen}/index.html -P ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake
+    DEPENDS ${gen}/chat.js ${fuentes_pagina} ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake
+    COMMENT "Montando index.html")
+  list(APPEND entradas ${gen}/index.html)
+  list(APPEND rutas index.html)
 
   set(fuentes_cpp "")
   set(declaraciones "")

@@ -1,20 +1,14 @@
-# Monta index.html desde pagina/: el esqueleto con una hoja de estilos y un guion en línea.
-# -DORIGEN=carpeta pagina -DSALIDA=index.html resultante
+# Monta index.html: el esqueleto con una hoja de estilos y un guion en línea.
+# -DORIGEN=carpeta de la página (esqueleto.html, estilos/) -DGUION=guion empaquetado -DSALIDA=index.html
 file(READ "${ORIGEN}/esqueleto.html" pagina)
 file(GLOB estilos LIST_DIRECTORIES false "${ORIGEN}/estilos/*.css")
-file(GLOB guiones LIST_DIRECTORIES false "${ORIGEN}/guion/*.js")
 list(SORT estilos)
-list(SORT guiones)
 set(css "")
 foreach(f IN LISTS estilos)
   file(READ "${f}" trozo)
   string(APPEND css "${trozo}")
 endforeach()
-set(js "")
-foreach(f IN LISTS guiones)
-  file(READ "${f}" trozo)
-  string(APPEND js "${trozo}")
-endforeach()
+file(READ "${GUION}" js)
 string(REPLACE "<!--@estilos-->" "<style>\n${css}</style>" pagina "${pagina}")
 string(REPLACE "<!--@guion-->" "<script>\n${js}</script>" pagina "${pagina}")
 file(WRITE "${SALIDA}.tmp" "${pagina}")

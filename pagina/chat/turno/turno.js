@@ -1,32 +1,42 @@
+// Un turno de conversación: enviar, recibir, regenerar y editar.
+import { hayGancho, lanzarGancho } from '../../comun/ganchos.js';
+import { pintarAdjuntos } from '../adjuntos/adjuntos.js';
+import { autoAltura } from '../hilo/compositor.js';
+import { bajar } from '../hilo/desplazamiento.js';
+import { edicion, nodoMensaje, pintarChat, ponerEdicion, rellenar, repintar } from '../hilo/hilo.js';
+import { notaModo } from '../inicio/modos.js';
+import { separarRazon } from '../markdown/razon.js';
+import { abrirModelos } from '../modelos/dialogo.js';
+import { claveModelo } from '../motores/catalogo.js';
+import { MotorNube } from '../motores/nube.js';
+import { aj } from '../nucleo/ajustes.js';
+import { aviso } from '../nucleo/aviso.js';
+import { actual, conv, convs, persistir, ponerActual, sinGuardar } from '../nucleo/conversaciones.js';
+import { abrirDialogo } from '../nucleo/dialogos.js';
+import { M, adjuntos, asisNuevo, generando, instalados, motorListo, ponerAdjuntos, ponerGenerando } from '../nucleo/estado.js';
+import { mensajesParaModelo } from './para-el-modelo.js';
+import { SIN_MODELO, SIN_NUBE, VACIA_LOCAL, VACIA_NUBE, textoDeFallo, textoEspera } from './textos.js';
+import { MAX_MENSAJES_TITULO, cortarTitulo, ponerTitulo } from './titulo.js';
+import { $ } from '../../comun/dom.js';
+import { nuevaId } from '../../comun/ids.js';
+import { urlWeb } from '../../comun/url-segura.js';
+
 // Turno de conversación: la pregunta del usuario, la lista de mensajes para el modelo, la
 // respuesta en flujo dibujada en vivo y todo lo que la rodea (parar, otra respuesta, editar,
 // título automático en la nube, errores en español y votos). Este archivo solo define.
 
-const PINTADO_MIN = 60; // ms entre el final de un repintado en vivo y el siguiente
+const PINTADO_MIN = 60;
+ // ms entre el final de un repintado en vivo y el siguiente
 const TICK_ESPERA = 1000;
-const PAUSA_CUENTA = 350; // ms antes de abrir la invitación o los planes tras un rechazo de la nube
-const LARGO_TITULO = 52;
-const LARGO_RESPUESTA_TITULO = 600;
-const MAX_MENSAJES_TITULO = 4;
-
-const SIN_NUBE = 'Brisel Nube no está disponible ahora mismo';
-const SIN_MODELO = 'Primero descarga un modelo';
-const RED_NUBE = 'No hay conexión con Brisel Nube. Comprueba tu internet o usa el modo Privado.';
-const RED_LOCAL = 'Se ha perdido la conexión con Brisel. Si cerraste la app, vuelve a abrirla.';
-const VACIA_NUBE = 'Brisel Nube no ha podido responder. Pulsa «Otra respuesta» para intentarlo de nuevo.';
-const VACIA_LOCAL = 'El modelo no ha devuelto ninguna respuesta. Pulsa «Otra respuesta» o prueba con otro modelo en Modelos.';
-const NOTA_PDF_PERDIDO = '(Nota: algún PDF de este mensaje ya no está disponible en este dispositivo.)';
+const PAUSA_CUENTA = 350;
 const CONFIRMAR_EDICION = 'Se borrarán los mensajes posteriores de esta conversación. ¿Editar y volver a enviar?';
-
 const ICO_ENVIAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><path d="M12 19V5M6 11l6-6 6 6"/></svg>';
 const ICO_PARAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><rect x="7" y="7" width="10" height="10" rx="2" fill="currentColor" stroke="none"/></svg>';
-
 // Tarjeta patrocinada que llegó con la respuesta; se enseña al terminar el turno.
 let anuncioPend = null;
-
 // --- Botón de enviar ---
 
-function actualizarEnviar() {
+export function actualizarEnviar() {
   const b = $('#enviar');
   if (!b) return;
   const entrada = $('#entrada');
@@ -40,58 +50,6 @@ function actualizarEnviar() {
   const ico = $('#icoEnviar');
   if (ico) ico.innerHTML = parar ? ICO_PARAR : ICO_ENVIAR;
 }
-
-// --- Textos ---
-
-function traducirError(texto) {
-  const t = String(texto ?? '');
-  if (/not found|pull/i.test(t)) return 'Este modelo no está instalado. Descárgalo en Modelos.';
-  if (/memory|oom|requires more system memory/i.test(t)) return 'No hay memoria suficiente para este modelo. Prueba con uno más pequeño en Modelos.';
-  if (/does not support images|vision/i.test(t)) return 'Este modelo no entiende imágenes. Elige Brisel Estándar o Visión.';
-  if (/device[\s\S]*lost|gpu/i.test(t)) return 'La tarjeta gráfica se ha quedado sin memoria. Recarga la página y prueba con un modelo más pequeño.';
-  return 'Algo ha fallado: ' + t;
-}
-
-// Fallos de red de los navegadores: Chromium, Firefox y Safari, al pedir y a media lectura.
-function esFalloDeRed(texto) {
-  return /failed to fetch|networkerror|load failed|network error|error in (?:the )?body stream|network connection was lost|ERR_(?:NETWORK|INTERNET|CONNECTION)/i.test(String(texto ?? ''));
-}
-
-// Texto de espera mientras no llega la respuesta (solo en modo Privado).
-function textoEspera(segundos, razonando) {
-  if (razonando) return 'Razonando antes de responder… ' + segundos + ' s';
-  if (segundos < 3) return 'Pensando…';
-  let t = 'Preparando el modelo en tu equipo… ' + segundos + ' s';
-  if (segundos > 8) t += ' (la primera respuesta tarda más: se está cargando en memoria)';
-  return t;
-}
-
-function fechaHoy(fecha) {
-  return new Intl.DateTimeFormat(EN_() ? 'en-GB' : 'es-ES', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' }).format(fecha);
-}
-
-// Instrucciones de base de los motores privados; la nube pone las suyas.
-function instruccionesBase(fecha = new Date()) {
-  const idiomaPorDefecto = EN_() ? ' (por defecto, en inglés)' : ' (por defecto, en español de España)';
-  return 'Eres Brisel, un asistente de inteligencia artificial que funciona en el ordenador del usuario, sin conexión a internet: nada de lo que escribe sale de su equipo.\n\n' +
-    'Reglas:\n' +
-    '1. Responde siempre en el idioma en que te escribe el usuario' + idiomaPorDefecto + '.\n' +
-    '2. Ve directo a la respuesta; sé claro, útil y cercano, y ajusta la extensión a la pregunta.\n' +
-    '3. Da siempre una respuesta útil y completa, nunca vacía ni a medias.\n' +
-    '4. No inventes datos, cifras, nombres ni fuentes; si no estás seguro, dilo.\n' +
-    '5. No tienes acceso a internet: avisa de que la información sobre hechos recientes puede estar desactualizada.\n' +
-    '6. Usa listas o tablas solo cuando ayuden, y bloques de código para el código.\n\n' +
-    'Hoy es ' + fechaHoy(fecha);
-}
-
-function urlWeb(u) {
-  return typeof u === 'string' && /^https?:\/\//i.test(u);
-}
-
-function cortarTitulo(t) {
-  return Array.from(String(t).replace(/\s+/g, ' ').trim()).slice(0, LARGO_TITULO).join('');
-}
-
 // --- Enviar ---
 
 // ¿Hay motor listo y un modelo elegido e instalado? Si no, lo dice y no se toca nada.
@@ -102,12 +60,11 @@ function motorPreparado() {
     aviso(SIN_NUBE);
   } else {
     aviso(SIN_MODELO);
-    if (typeof abrirModelos === 'function') abrirModelos();
+    abrirModelos();
   }
   return false;
 }
-
-function enviar() {
+export function enviar() {
   if (generando) {
     generando.abort();
     return;
@@ -124,12 +81,12 @@ function enviar() {
   let c = conv();
   // Sale el mensaje editado: ahora sí se quita lo que venía detrás.
   if (c && edicion && edicion.id === c.id) c.mensajes = c.mensajes.slice(0, edicion.indice);
-  edicion = null;
+  ponerEdicion(null);
   if (!c) {
     c = { id: nuevaId(), titulo: '', mensajes: [], fecha: Date.now(), asistente: asisNuevo || 'general' };
     if (sinGuardar()) c.temporal = true;
     convs.unshift(c);
-    actual = c.id;
+    ponerActual(c.id);
   }
 
   const imagenes = adjuntos.filter((a) => a.tipo === 'img');
@@ -163,59 +120,13 @@ function enviar() {
     entrada.value = '';
     autoAltura();
   }
-  adjuntos = [];
-  if (typeof pintarAdjuntos === 'function') pintarAdjuntos();
+  ponerAdjuntos([]);
+  pintarAdjuntos();
   persistir();
-  if (typeof pintarLista === 'function') pintarLista();
+  lanzarGancho('pintarLista');
   pintarChat();
   return responder(c);
 }
-
-// --- Lista de mensajes para el modelo ---
-
-async function pdfsDeMensaje(ids) {
-  const leidos = await Promise.all(ids.map((id) => Promise.resolve()
-    .then(() => idb.leer(id))
-    .then((v) => (typeof v === 'string' && v ? v : null), () => null)));
-  return { docs: leidos.filter(Boolean), faltan: leidos.some((v) => !v) };
-}
-
-// Se construye de nuevo en cada turno y nunca se guarda. `nueva` es la respuesta en curso.
-async function mensajesParaModelo(c, nueva, motor = M) {
-  const nube = motor === MotorNube;
-  const lista = [];
-  if (!nube) lista.push({ role: 'system', content: instruccionesBase() });
-  if (typeof asistentePor === 'function') {
-    const a = asistentePor(c.asistente);
-    const instr = a && typeof a.instr === 'string' ? a.instr.trim() : '';
-    if (instr) lista.push({ role: 'system', content: instr });
-  }
-  const sistema = typeof aj.sistema === 'string' ? aj.sistema.trim() : '';
-  if (sistema && sistema !== SISTEMA_DEF) lista.push({ role: 'system', content: sistema });
-  if (typeof textoPerfil === 'function') {
-    const perfil = String(textoPerfil() || '').trim();
-    if (perfil) lista.push({ role: 'system', content: perfil });
-  }
-  const conImagenes = nube || !!(motor && motor.imagenes);
-  // Uno tras otro; los PDF de cada mensaje se leen a la vez.
-  for (const m of c.mensajes) {
-    if (m === nueva || !m) continue;
-    if (m.role === 'assistant') {
-      lista.push({ role: 'assistant', content: sinCitas(separarRazon(m).texto) || '…' });
-      continue;
-    }
-    const x = { role: m.role, content: String(m.content ?? m.visible ?? '') };
-    if (conImagenes && Array.isArray(m.images) && m.images.length) x.images = m.images.slice();
-    if (nube && Array.isArray(m.pdfs) && m.pdfs.length) {
-      const { docs, faltan } = await pdfsDeMensaje(m.pdfs);
-      if (docs.length) x.docs = docs;
-      if (faltan) x.content += '\n\n' + NOTA_PDF_PERDIDO;
-    }
-    lista.push(x);
-  }
-  return lista;
-}
-
 // --- La respuesta ---
 
 // Junta un trozo del flujo con el mensaje en curso.
@@ -240,33 +151,19 @@ function absorber(m, x) {
     if (!m.texto.endsWith(marca)) m.texto += marca;
   }
 }
-
-function abrirDialogo(sel) {
-  const d = $(sel);
-  if (d && !d.open && typeof d.showModal === 'function') d.showModal();
-}
-
 // Rechazo con `codigo` de la nube: la invitación a entrar ("cuenta") o los planes.
 function trasRechazo(codigo) {
   setTimeout(() => {
     if (codigo === 'cuenta') {
-      if (typeof pedirCuenta === 'function') pedirCuenta();
+      if (hayGancho('pedirCuenta')) lanzarGancho('pedirCuenta');
       else abrirDialogo('#dlgCrearCuenta');
-    } else if (typeof abrirPlanes === 'function') {
-      abrirPlanes(true);
+    } else if (hayGancho('abrirPlanes')) {
+      lanzarGancho('abrirPlanes', true);
     } else {
       abrirDialogo('#dlgPlanes');
     }
   }, PAUSA_CUENTA);
 }
-
-function textoDeFallo(e, nube) {
-  const texto = String((e && e.message) || e || '');
-  if (e && e.limpio) return texto;
-  if (esFalloDeRed(texto)) return nube ? RED_NUBE : RED_LOCAL;
-  return traducirError(texto);
-}
-
 async function responder(c) {
   const motor = M;
   const nube = motor === MotorNube;
@@ -295,9 +192,9 @@ async function responder(c) {
   }
 
   const ctl = new AbortController();
-  generando = ctl;
+  ponerGenerando(ctl);
   actualizarEnviar();
-  if (nube && typeof empezarEmpujes === 'function') empezarEmpujes();
+  if (nube) lanzarGancho('empezarEmpujes');
 
   let terminado = false;
   // Como mucho un repintado por fotograma y cada 60 ms, contados desde que acabó el anterior:
@@ -363,7 +260,7 @@ async function responder(c) {
       if (pos >= 0) c.mensajes.splice(pos, 1);
       const n = nodoVivo();
       if (n) n.remove();
-      if (generando === ctl) generando = null;
+      if (generando === ctl) ponerGenerando(null);
       const ajustes = aj;
       const razonar = ajustes.razonar;
       if (!nube) ajustes.razonar = false;
@@ -380,47 +277,45 @@ async function responder(c) {
   m.content = separarRazon(m).texto;
   if (!m.razon) delete m.razon;
   delete m.estado;
-  if (generando === ctl) generando = null;
+  if (generando === ctl) ponerGenerando(null);
   actualizarEnviar();
-  if (typeof verCompartir === 'function') verCompartir();
+  lanzarGancho('verCompartir');
   persistir();
   const n = nodoVivo();
   if (n) repintar(n, m, i, false);
-  if (typeof pararEmpujes === 'function') pararEmpujes();
+  lanzarGancho('pararEmpujes');
 
   let tarjeta = false;
-  if (anuncioPend && !m.error && !cancelado && n && typeof tarjetaAnuncio === 'function') {
-    tarjetaAnuncio(n, anuncioPend);
+  if (anuncioPend && !m.error && !cancelado && n && hayGancho('tarjetaAnuncio')) {
+    lanzarGancho('tarjetaAnuncio', n, anuncioPend);
     tarjeta = true;
   }
   anuncioPend = null;
 
   if (nube) {
     try { await MotorNube.listo(); } catch { /* se queda como estaba */ }
-    if (typeof pintarCuenta === 'function') pintarCuenta();
-    if (typeof notaModo === 'function') notaModo();
+    lanzarGancho('pintarCuenta');
+    notaModo();
     const n2 = nodoVivo();
-    if (!m.error && !tarjeta && n2 && typeof tarjetaEmpujon === 'function') tarjetaEmpujon(n2);
+    if (!m.error && !tarjeta && n2) lanzarGancho('tarjetaEmpujon', n2);
     const ayudantes = c.mensajes.length <= MAX_MENSAJES_TITULO;
     if (!m.error && m.content.trim() && !c.tituloManual && !c.tituloAuto && ayudantes) ponerTitulo(c);
   }
 }
-
 // --- Alrededor del turno ---
 
-function regenerar(i) {
+export function regenerar(i) {
   if (generando) return;
   const c = conv();
   if (!c || !(i >= 0) || i >= c.mensajes.length || !motorPreparado()) return;
-  edicion = null;
+  ponerEdicion(null);
   c.mensajes = c.mensajes.slice(0, i);
   persistir();
   pintarChat();
   if (!c.mensajes.length || c.mensajes[c.mensajes.length - 1].role !== 'user') return;
   return responder(c);
 }
-
-function editarMensaje(i) {
+export function editarMensaje(i) {
   if (generando) return;
   const c = conv();
   const m = c && c.mensajes[i];
@@ -432,44 +327,20 @@ function editarMensaje(i) {
   // Los nombres de los PDF son los últimos de `archivos`, en orden.
   const nombresPdf = archivos.slice(Math.max(0, archivos.length - ids.length));
   const desfase = ids.length - nombresPdf.length;
-  adjuntos = [
+  ponerAdjuntos([
     ...imagenes.map((datos, k) => ({ tipo: 'img', nombre: 'imagen-' + (k + 1) + '.jpg', datos })),
     ...ids.map((id, k) => ({ tipo: 'pdf', nombre: (k >= desfase && nombresPdf[k - desfase]) || 'documento.pdf', id })),
-  ];
+  ]);
   // Lo de después se conserva hasta que salga el mensaje editado.
-  edicion = { id: c.id, indice: i };
+  ponerEdicion({ id: c.id, indice: i });
   const entrada = $('#entrada');
   if (entrada) entrada.value = m.visible || m.content || '';
   autoAltura();
-  if (typeof pintarAdjuntos === 'function') pintarAdjuntos();
-  else actualizarEnviar();
+  pintarAdjuntos();
   pintarChat();
   if (entrada) entrada.focus();
 }
-
-async function ponerTitulo(c) {
-  const pregunta = c.mensajes.find((x) => x && x.role === 'user');
-  const respuesta = c.mensajes.find((x) => x && x.role === 'assistant');
-  const cuerpo = {
-    pregunta: (pregunta && pregunta.visible) || c.titulo || '',
-    respuesta: String((respuesta && respuesta.content) || '').slice(0, LARGO_RESPUESTA_TITULO),
-    idioma: idioma(),
-  };
-  try {
-    const r = await fetch('/nube/titulo', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(cuerpo) });
-    if (!r.ok) return;
-    const j = await r.json();
-    const titulo = j && typeof j.titulo === 'string' ? j.titulo.trim() : '';
-    // Un nombre puesto a mano mientras tanto gana siempre.
-    if (!titulo || c.tituloManual) return;
-    c.titulo = titulo;
-    c.tituloAuto = true;
-    persistir();
-    if (typeof pintarLista === 'function') pintarLista();
-  } catch { /* se queda el título local */ }
-}
-
-function votar(m, v, nodo) {
+export function votar(m, v, nodo) {
   if (!m || m.voto === v) return;
   m.voto = v;
   persistir();

@@ -1,9 +1,16 @@
+// Dibujo incremental de una respuesta mientras llega.
+import { htmlRazon, marcarCursor } from './hilo.js';
+import { htmlFuentes } from '../markdown/fuentes.js';
+import { MD_VALLA, markdown } from '../markdown/markdown.js';
+import { aj } from '../nucleo/ajustes.js';
+
 // Respuesta en vivo: cada repintado cuesta lo mismo al final de una respuesta larga que al
 // principio. Los bloques ya cerrados del Markdown se dibujan una vez y se quedan; solo el
 // último, el que aún crece, se vuelve a dibujar. El razonamiento crece por el final.
 // El estado de cada mensaje en vivo va en `nodo._vivo`; el dibujo final lo borra.
 
-const MUESTRA_VIVO = 64; // caracteres con los que se comprueba que lo ya dibujado sigue igual
+const MUESTRA_VIVO = 64;
+ // caracteres con los que se comprueba que lo ya dibujado sigue igual
 
 // Dónde empieza lo que aún puede cambiar: tras la última línea en blanco fuera de los bloques
 // cercados, que cierra párrafo, lista, cita y tabla; nada de lo que venga detrás cambia lo de
@@ -25,12 +32,10 @@ function ultimoCorte(texto, desde) {
     libre = m.index + m[0].length;
   }
 }
-
 // Partes de una respuesta en vivo que se conservan entre repintados.
 function formaVivo(pensando, conRazon) {
   return (conRazon ? 'razon+' : '') + (pensando ? 'pensando' : 'respuesta');
 }
-
 function montarVivo(nodo, caja, forma, pensando, conRazon) {
   let h = conRazon ? htmlRazon(nodo, '', pensando) : '';
   h += pensando ? '<p class="pensando"></p>' : '<div class="respuesta"></div>';
@@ -50,7 +55,6 @@ function montarVivo(nodo, caja, forma, pensando, conRazon) {
   };
   return nodo._vivo;
 }
-
 // El razonamiento solo crece: se añade lo nuevo al final del texto ya puesto.
 function crecerRazon(v, razon) {
   if (!v.razonTxt || razon === v.razon) return;
@@ -58,15 +62,12 @@ function crecerRazon(v, razon) {
   else v.razonTxt.textContent = razon;
   v.razon = razon;
 }
-
 const firmaCitas = (citas) => (citas && typeof citas === 'object' ? JSON.stringify(citas) : '');
-
 // Lo fijo sigue valiendo si el texto aún empieza igual (un <think> tardío puede mover el texto)
 // y las citas son las mismas con que se dibujó.
 function siguenFijos(v, texto, citas) {
   return texto.length >= v.fijo && texto.startsWith(v.muestra, v.fijo - v.muestra.length) && v.firmaCitas === firmaCitas(citas);
 }
-
 // Quita el último bloque (y el punto que late) y deja solo lo fijo; si lo fijo ya no vale, nada.
 function soloFijos(v, texto, citas) {
   const caja = v.principal;
@@ -84,7 +85,6 @@ function soloFijos(v, texto, citas) {
   }
   v.cursor = null;
 }
-
 function crecerRespuesta(v, texto, citas) {
   const caja = v.principal;
   soloFijos(v, texto, citas);
@@ -98,11 +98,10 @@ function crecerRespuesta(v, texto, citas) {
   caja.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo), citas));
   v.cursor = marcarCursor(caja);
 }
-
 // Al terminar, la respuesta dibujada en vivo se queda en su sitio con su último bloque dibujado
 // de nuevo: es lo mismo que dibujarla entera, sin volver a maquetar cientos de KB de una vez.
 // Devuelve el elemento `.respuesta` que se queda, o null si hay que dibujarla entera.
-function acabarVivo(nodo, texto, citas) {
+export function acabarVivo(nodo, texto, citas) {
   const v = nodo._vivo;
   nodo._vivo = null;
   if (!v || !v.principal.isConnected || !v.principal.classList.contains('respuesta')) return null;
@@ -110,7 +109,6 @@ function acabarVivo(nodo, texto, citas) {
   v.principal.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo), citas));
   return v.principal;
 }
-
 // Las fuentes cambian pocas veces: solo se tocan cuando cambian.
 function ponerFuentesVivas(v, html) {
   if (html === v.fuentes) return;
@@ -118,10 +116,9 @@ function ponerFuentesVivas(v, html) {
   v.principal.insertAdjacentHTML('afterend', html);
   v.fuentes = html;
 }
-
 // Repintado en vivo de una respuesta sin error. El dibujo es el mismo que el completo de
 // `rellenar` para ese momento.
-function pintarVivo(nodo, caja, m, texto, razon) {
+export function pintarVivo(nodo, caja, m, texto, razon) {
   const pensando = !texto;
   const conRazon = !!(razon && aj.pensar);
   const forma = formaVivo(pensando, conRazon);

@@ -1,0 +1,50 @@
+// Memoria y recordatorios que la nube adjunta a una respuesta.
+import { consultarGancho, hayGancho } from '../../comun/ganchos.js';
+import { ICO_HILO, REPETICIONES } from './hilo.js';
+import { esc } from '../../comun/escapar.js';
+import { EN_ } from '../../comun/idioma.js';
+
+function listaTextos(v) {
+  return Array.isArray(v) ? v.filter((x) => x != null && String(x).trim() !== '').map(String) : [];
+}
+export function htmlMemoria(memoria) {
+  const recordado = listaTextos(memoria && memoria.recordado);
+  const olvidado = listaTextos(memoria && memoria.olvidado);
+  if (!recordado.length && !olvidado.length) return '';
+  const entre = (l) => l.map((x) => '«' + esc(x) + '»').join(', ');
+  let t = '';
+  if (recordado.length) t += 'Brisel recordará: ' + entre(recordado);
+  if (recordado.length && olvidado.length) t += ' · ';
+  if (olvidado.length) t += 'Ha olvidado: ' + entre(olvidado);
+  return '<div class="memoMsg">' + ICO_HILO.bombilla + '<span>' + t + '</span>' +
+    '<button type="button" class="enlaceMsg" data-gestionar-memoria>Gestionar</button></div>';
+}
+// Fecha de un recordatorio (segundos desde 1970) cuando aún no hay quien la escriba mejor.
+function fechaRecordatorio(segundos) {
+  if (hayGancho('fechaAviso')) return consultarGancho('fechaAviso', segundos);
+  const f = new Date(Number(segundos) * 1000);
+  if (Number.isNaN(f.getTime())) return '';
+  return f.toLocaleString(EN_() ? 'en-GB' : 'es-ES', { weekday: 'short', day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' });
+}
+export function htmlRecordatorios(lista) {
+  if (!Array.isArray(lista)) return '';
+  const en = EN_();
+  return lista.filter((r) => r && typeof r === 'object').map((r) => {
+    let clases = 'memoMsg recMsg';
+    let t;
+    if (r.error) {
+      clases += ' recError';
+      t = esc(r.error);
+    } else if (r.quitado) {
+      t = (en ? 'Reminder deleted' : 'Recordatorio borrado') + ': «' + esc(r.texto) + '»';
+    } else {
+      t = (en ? 'Reminder' : 'Recordatorio') + ': «' + esc(r.texto) + '» · ' + esc(fechaRecordatorio(r.cuando));
+      if (r.repetir) {
+        const rep = REPETICIONES[r.repetir];
+        t += ' · ' + esc(rep ? rep[en ? 1 : 0] : r.repetir);
+      }
+    }
+    return '<div class="' + clases + '" data-sin-traducir>' + ICO_HILO.reloj + '<span>' + t + '</span>' +
+      '<button type="button" class="enlaceMsg" data-ver-recordatorios>' + (en ? 'See all' : 'Ver todos') + '</button></div>';
+  }).join('');
+}

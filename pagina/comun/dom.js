@@ -1,0 +1,6 @@
+// Acceso corto al DOM.
+
+// --- Funciones comunes ---
+export function $(selector) {
+  return document.querySelector(selector);
+}

@@ -1,0 +1,44 @@
+// Lectura de respuestas en líneas JSON sin acaparar el hilo principal.
+
+// --- Lectura de respuestas en flujo ---
+
+// Cede el turno al navegador (pintar, teclado) y sigue enseguida, también con la pestaña
+// oculta, donde los temporizadores van a paso de tortuga (los mensajes no).
+function cederTurno() {
+  if (typeof MessageChannel === 'function') {
+    return new Promise((seguir) => {
+      const canal = new MessageChannel();
+      canal.port1.onmessage = () => { canal.port1.close(); seguir(); };
+      canal.port2.postMessage(null);
+    });
+  }
+  return new Promise((seguir) => setTimeout(seguir, 0));
+}
+// Un objeto JSON por línea; la última puede llegar sin salto de línea. Entre lectura y lectura
+// se cede el turno: un trozo de red con cientos de líneas no acapara la página.
+export async function* lineasJSON(respuesta) {
+  const lector = respuesta.body.getReader();
+  const decodificador = new TextDecoder();
+  let resto = '';
+  let terminado = false;
+  try {
+    for (;;) {
+      const { value, done } = await lector.read();
+      if (done) break;
+      resto += decodificador.decode(value, { stream: true });
+      let salto;
+      while ((salto = resto.indexOf('\n')) >= 0) {
+        const linea = resto.slice(0, salto).trim();
+        resto = resto.slice(salto + 1);
+        if (linea) yield JSON.parse(linea);
+      }
+      await cederTurno();
+    }
+    terminado = true;
+    resto += decodificador.decode();
+    if (resto.trim()) yield JSON.parse(resto.trim());
+  } finally {
+    // Si quien lee se va antes (error, corte), se suelta la conexión.
+    if (!terminado) lector.cancel().catch(() => {});
+  }
+}
