@@ -78,8 +78,48 @@ export async function abrirChat(e, { ruta = '/', antes, referer, esperarArranque
   });
   if (antes) await antes(pagina);
   await pagina.goto(e.url + ruta, referer ? { referer } : undefined);
-  if (esperarArranque) await pagina.waitForFunction(() => typeof motorListo !== 'undefined' && motorListo !== null && M !== null);
+  if (esperarArranque) await arrancada(pagina);
   return { pagina, errores, consola, propios: () => erroresPropios(errores, consola) };
+}
+
+// Espera al final del arranque: la página quita aria-busy de <main> cuando ya sabe qué motor
+// usa, ha mirado sus modelos y ha hecho lo que pedía la dirección.
+export function arrancada(pagina, ms = 15000) {
+  return pagina.waitForSelector('main:not([aria-busy])', { state: 'attached', timeout: ms });
+}
+
+// Lo que dice la línea de estado del lateral de cada motor: [motor, contesta].
+const ESTADOS_MOTOR = {
+  'Brisel Nube conectado': ['nube', true],
+  'Brisel Nube no disponible': ['nube', false],
+  'Funcionando en este equipo': ['escritorio', true],
+  'Motor apagado': ['escritorio', false],
+  'Funcionando en el navegador': ['navegador', true],
+  'Privado no disponible en este navegador': ['navegador', false],
+};
+
+// El motor en uso según la línea de estado: { motor: "nube" | "escritorio" | "navegador" | null,
+// listo: true | false | null }. Mientras la página lo comprueba (punto en espera), todo null.
+export function estadoMotor(pagina) {
+  return pagina.evaluate(leerEstadoMotor, ESTADOS_MOTOR);
+}
+
+// Espera a que la línea de estado diga este motor y, si se da `listo`, que conteste o no.
+export function esperarMotor(pagina, motor, listo, ms = 15000) {
+  return hastaQue(async () => {
+    const s = await estadoMotor(pagina);
+    return s.motor === motor && s.listo !== null && (listo === undefined || s.listo === listo);
+  }, { ms, que: `la línea de estado del motor ${motor}` });
+}
+
+function leerEstadoMotor(estados) {
+  const caja = document.getElementById('estado');
+  if (!caja || caja.querySelector('.punto.espera')) return { motor: null, listo: null };
+  const texto = caja.querySelector('.estadoTxt')?.textContent ?? '';
+  const [motor = null, listo = null] = estados[texto] ?? [];
+  // El punto apagado y el texto dicen lo mismo; si no, la línea no es de fiar.
+  if (listo !== null && (caja.querySelector('.punto.apagado') !== null) === listo) return { motor: null, listo: null };
+  return { motor, listo };
 }
 
 // Errores sin capturar y de consola, sin los 404 de recursos de otras partes aún por hacer
@@ -126,10 +166,71 @@ export async function enviarTexto(pagina, texto) {
   await pagina.press('#entrada', 'Enter');
 }
 
-// Espera a que no haya ningún turno en curso.
+// Espera a que no haya ningún turno en curso: mientras lo hay, el botón de enviar es «Detener».
 export function finTurno(pagina, ms = 15000) {
-  return pagina.waitForFunction(() => generando === null, null, { timeout: ms });
+  return pagina.waitForFunction(() => !document.getElementById('enviar').classList.contains('parar'), null, { timeout: ms });
 }
+
+// Las conversaciones como las guarda la página: primero las de la pestaña (sin guardar, en
+// sessionStorage) y, de las guardadas en localStorage, las que no estén ya entre ellas.
+export function conversaciones(pagina) {
+  return pagina.evaluate(() => {
+    const leer = (almacen, clave) => {
+      try { const v = JSON.parse(almacen.getItem(clave) || '[]'); return Array.isArray(v) ? v : []; } catch { return []; }
+    };
+    const temporales = leer(sessionStorage, 'brisel_convs_temp');
+    const ids = new Set(temporales.map((c) => c.id));
+    return [...temporales, ...leer(localStorage, 'brisel_convs').filter((c) => !ids.has(c.id))];
+  });
+}
+
+// La conversación guardada que enseña el hilo: la primera cuyas preguntas son las que se ven en
+// su sitio (en una edición el hilo enseña solo lo anterior; la respuesta en curso aún no está
+// guardada). null si el hilo no enseña ningún mensaje.
+export async function convVista(pagina) {
+  const vistas = await pagina.evaluate(() => [...document.querySelectorAll('#hilo .msg')]
+    .map((n) => ({ i: Number(n.dataset.i), yo: n.classList.contains('yo'), texto: n.querySelector('.textoYo')?.textContent ?? '' })));
+  if (!vistas.length) return null;
+  const preguntas = vistas.filter((v) => v.yo);
+  const lista = await conversaciones(pagina);
+  return lista.find((c) => preguntas.every((v) => {
+    const m = (c.mensajes || [])[v.i];
+    return m?.role === 'user' && (m.visible || m.content || '') === v.texto;
+  })) ?? null;
+}
+
+// Los adjuntos pendientes que enseña el compositor: [tipo, nombre], con el tipo según su icono
+// ("img" la miniatura, "pdf" la etiqueta, "txt" el de documento).
+export function fichas(pagina) {
+  return pagina.$$eval('#adjuntos .adjunto', (l) => l.map((f) => [
+    f.querySelector('img.miniatura') ? 'img' : f.querySelector('.etiquetaPdf') ? 'pdf' : f.querySelector('.icoDoc') ? 'txt' : '?',
+    f.querySelector('.nombreAdjunto')?.textContent ?? '',
+  ]));
+}
+
+// Opera en el almacén de PDF de la página (IndexedDB «brisel», almacén «adjuntos»): "claves",
+// "leer" o "borrar". Si la base aún no existe no la crea (sin su almacén, la página ya no podría).
+function almacenPdf(pagina, op, clave) {
+  return pagina.evaluate(({ op, clave }) => new Promise((resolver, rechazar) => {
+    const vacio = op === 'claves' ? [] : undefined;
+    const pet = indexedDB.open('brisel');
+    pet.onupgradeneeded = () => pet.transaction.abort();
+    pet.onerror = () => resolver(vacio);
+    pet.onsuccess = () => {
+      const db = pet.result;
+      if (!db.objectStoreNames.contains('adjuntos')) { db.close(); resolver(vacio); return; }
+      const tx = db.transaction('adjuntos', op === 'borrar' ? 'readwrite' : 'readonly');
+      const almacen = tx.objectStore('adjuntos');
+      const r = op === 'claves' ? almacen.getAllKeys() : op === 'leer' ? almacen.get(clave) : almacen.delete(clave);
+      tx.oncomplete = () => { db.close(); resolver(op === 'claves' ? r.result.map(String) : r.result); };
+      tx.onerror = () => { db.close(); rechazar(tx.error); };
+      tx.onabort = () => { db.close(); rechazar(tx.error); };
+    };
+  }), { op, clave });
+}
+export const clavesPdf = (pagina) => almacenPdf(pagina, 'claves');
+export const leerPdf = (pagina, clave) => almacenPdf(pagina, 'leer', clave);
+export const borrarPdf = (pagina, clave) => almacenPdf(pagina, 'borrar', clave);
 
 // Guion de inicio que vacía el almacén y deja estos ajustes y conversaciones antes de la primera
 // carga de la pestaña (las recargas ya no los tocan): cada prueba empieza igual.

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { esperar, esperarFin } from '../comun/lanzador.mjs';
 import { arrancarMotorFalso } from '../falsos/motor.mjs';
-import { escenario, abrirChat, pantalla, hastaQue } from './comun-chat.mjs';
+import { escenario, abrirChat, pantalla, hastaQue, arrancada, estadoMotor, esperarMotor, convVista, finTurno } from './comun-chat.mjs';
 
 const MODELO_LIGERO = [{ name: 'qwen3.5:2b', size: 2700000000 }];
 
@@ -17,19 +17,20 @@ async function conAjustes(e, ajustes) {
   await p.close();
 }
 
-function estadoArranque(pagina) {
-  return pagina.evaluate(() => ({
-    privado: MP.tipo,
-    actual: M.tipo,
+// Lo que enseña la página al arrancar. El motor privado se ve en el enlace de descarga de la
+// app, que solo sale fuera del escritorio (en un ordenador); el motor en uso, en la línea de estado.
+async function estadoArranque(pagina) {
+  const s = await pagina.evaluate(() => ({
+    privado: document.getElementById('enlaceApp').classList.contains('oculto') ? 'escritorio' : 'navegador',
     modos: !document.getElementById('modos').classList.contains('oculto'),
     pulsado: document.querySelector('#modos [aria-pressed="true"]')?.dataset.modo,
     salir: !document.getElementById('btnSalir').classList.contains('oculto'),
     titulo: document.title,
-    web: info.web,
     estado: document.querySelector('#estado .estadoTxt').textContent,
     modoGuardado: JSON.parse(localStorage.getItem('brisel_ajustes') || '{}').modo,
     acepta: document.getElementById('archivo').accept,
   }));
+  return { ...s, motor: (await estadoMotor(pagina)).motor };
 }
 
 test('escritorio: motor local, botón de cerrar, título del lanzador y selector de archivos con imágenes', async () => {
@@ -37,7 +38,7 @@ test('escritorio: motor local, botón de cerrar, título del lanzador y selector
   try {
     const { pagina, propios } = await abrirChat(e);
     const s = await estadoArranque(pagina);
-    assert.deepEqual([s.privado, s.actual, s.salir, s.titulo, s.modos, s.pulsado],
+    assert.deepEqual([s.privado, s.motor, s.salir, s.titulo, s.modos, s.pulsado],
       ['escritorio', 'escritorio', true, 'Brisel', true, 'privado'], 'sin modo guardado, el escritorio empieza en Privado');
     assert.equal(s.estado, 'Funcionando en este equipo');
     assert.ok(s.acepta.startsWith('image/*,.pdf,.docx,.xlsx,.pptx,') && s.acepta.endsWith(',.log,.ini,text/*'), s.acepta);
@@ -66,10 +67,12 @@ test('"/app/info" de otra aplicación: motor del navegador, sin latido ni botón
       },
     });
     const s = await estadoArranque(pagina);
-    assert.deepEqual([s.privado, s.actual, s.salir, s.titulo, s.web, s.modos, s.pulsado],
-      ['navegador', 'nube', false, 'Brisel IA', e.url, true, 'nube']);
+    // La dirección de la web que apunta la página no se enseña ni se manda: queda lo que la
+    // delata como web, el enlace de la app y el título.
+    assert.deepEqual([s.privado, s.motor, s.salir, s.titulo, s.modos, s.pulsado],
+      ['navegador', 'nube', false, 'Brisel IA', true, 'nube']);
     await pagina.click('#modos [data-modo="privado"]');
-    await pagina.waitForFunction(() => M === MotorNavegador && motorListo !== null);
+    await esperarMotor(pagina, 'navegador');
     assert.equal(await pagina.evaluate(() => document.getElementById('archivo').accept.startsWith('.pdf,')), true,
       'el motor del navegador no lee imágenes');
     assert.equal(await pagina.textContent('#nota'), 'Modo Privado: Brisel funciona dentro de tu navegador y lo que escribes no sale de tu equipo.');
@@ -89,10 +92,10 @@ test('último modo Nube: con la nube empieza en Nube; con la nube caída, en Pri
       const { pagina, propios } = await abrirChat(e);
       const s = await estadoArranque(pagina);
       if (conNube) {
-        assert.deepEqual([s.actual, s.modos, s.pulsado, s.estado], ['nube', true, 'nube', 'Brisel Nube conectado']);
+        assert.deepEqual([s.motor, s.modos, s.pulsado, s.estado], ['nube', true, 'nube', 'Brisel Nube conectado']);
         assert.equal(await pagina.isVisible('#btnBuscar'), true, 'la nube falsa ofrece búsqueda');
       } else {
-        assert.deepEqual([s.actual, s.modos, s.estado], ['escritorio', false, 'Funcionando en este equipo']);
+        assert.deepEqual([s.motor, s.modos, s.estado], ['escritorio', false, 'Funcionando en este equipo']);
         assert.equal(await pagina.isVisible('#btnBuscar'), false);
       }
       assert.equal(s.modoGuardado, 'nube', 'el modo guardado no cambia por arrancar sin nube');
@@ -135,24 +138,29 @@ test('acciones de la dirección: q con asis y enviar desde otro sitio no envía;
       ruta: '/?q=Revisa%20esto%3A%20haber%20si%20vienes&asis=corrector&enviar=1',
       referer: 'https://otro.ejemplo/pagina',
     });
-    await pagina.waitForFunction(() => M === MotorNube && motorListo === true);
+    await esperarMotor(pagina, 'nube', true);
     assert.equal(await pagina.inputValue('#entrada'), 'Revisa esto: haber si vienes');
     assert.equal(await pagina.evaluate(() => location.pathname + location.search), '/');
-    assert.equal(await pagina.evaluate(() => actual), null);
+    assert.equal(await pantalla(pagina), 'inicio', 'una conversación nueva, sin ninguna abierta');
+    await esperar(800);
+    assert.equal(e.nube.peticiones.some((p) => p.nombre === 'chat'), false, 'desde otro sitio no se envía');
+    // El asistente elegido viaja con la pregunta: se envía a mano y se mira qué recibe la nube.
     // Sin los asistentes de serie en la página, "corrector" aún no se puede elegir: queda a la
     // vista como pendiente, no como pasada.
-    const asistente = await pagina.evaluate(() => asisNuevo);
+    await pagina.press('#entrada', 'Enter');
+    const pedida = await e.nube.esperarPeticion((p) => p.nombre === 'chat', { ms: 10000 });
+    const asistente = JSON.parse(pedida.cuerpo.toString()).asistente;
     await t.test('asis elige el asistente corrector', { todo: 'los asistentes de serie aún no están en la página' }, () => {
       assert.equal(asistente, 'corrector');
     });
-    await esperar(800);
-    assert.equal(e.nube.peticiones.some((p) => p.nombre === 'chat'), false, 'desde otro sitio no se envía');
+    await finTurno(pagina);
     assert.deepEqual(propios(), []);
     await pagina.close();
 
     // Desde una página del mismo sitio, sí.
+    const desde = e.nube.peticiones.length;
     const mismo = await abrirChat(e, { ruta: '/?q=Hola&enviar=1', referer: e.url + '/rol.html' });
-    const chat = await e.nube.esperarPeticion((p) => p.nombre === 'chat', { ms: 10000 });
+    const chat = await e.nube.esperarPeticion((p) => p.nombre === 'chat', { desde, ms: 10000 });
     assert.equal(JSON.parse(chat.cuerpo.toString()).mensajes.at(-1).content, 'Hola');
     await mismo.pagina.close();
 
@@ -161,7 +169,7 @@ test('acciones de la dirección: q con asis y enviar desde otro sitio no envía;
       const { pagina: p } = await abrirChat(e, { ruta });
       await esperar(200);
       assert.equal(await p.evaluate(() => location.pathname + location.search), ruta, `${ruta} se ignora`);
-      assert.equal(await p.evaluate(() => M.tipo), 'escritorio');
+      assert.equal((await estadoMotor(p)).motor, 'escritorio');
       await p.close();
     }
 
@@ -189,9 +197,9 @@ test('una conversación que existe se abre con c y la dirección queda limpia', 
       mensajes: [{ role: 'user', content: 'hola', visible: 'hola' }, { role: 'assistant', content: 'Buenas', texto: 'Buenas', modelo: 'qwen3.5:2b', modo: 'privado' }] }])));
     await prep.close();
     const { pagina } = await abrirChat(e, { ruta: '/?c=abc123' });
-    await pagina.waitForFunction(() => actual === 'abc123');
+    await hastaQue(async () => (await convVista(pagina))?.id === 'abc123', { que: 'la conversación abc123 a la vista' });
     assert.equal(await pagina.evaluate(() => location.pathname + location.search), '/');
-    assert.equal(await pagina.evaluate(() => M.tipo), 'nube', 'abrir desde un enlace pasa a la Nube');
+    assert.equal((await estadoMotor(pagina)).motor, 'nube', 'abrir desde un enlace pasa a la Nube');
     await pagina.waitForFunction(() => document.querySelectorAll('#hilo .msg').length === 2);
   } finally {
     await e.cerrar();
@@ -271,7 +279,7 @@ test('modos: avisos al cambiar, nota bajo el compositor, búsqueda, comparación
     await pagina.evaluate(() => document.querySelectorAll('.aviso').forEach((a) => a.remove()));
     await pagina.click('#dlgModos [data-elegir-modo="privado"]');
     await pagina.waitForSelector('.aviso');
-    assert.equal(await pagina.evaluate(() => [document.getElementById('dlgModos').open, M.tipo]).then(JSON.stringify), '[false,"escritorio"]');
+    assert.deepEqual([await pagina.evaluate(() => document.getElementById('dlgModos').open), (await estadoMotor(pagina)).motor], [false, 'escritorio']);
     assert.equal(await pagina.textContent('.aviso'), 'Modo Privado: lo que escribes no sale de este equipo');
     assert.equal(await pagina.isVisible('#btnBuscar'), false, 'la búsqueda es solo de la Nube');
 
@@ -279,7 +287,7 @@ test('modos: avisos al cambiar, nota bajo el compositor, búsqueda, comparación
     await pagina.click('#cerrarBanner');
     assert.equal(await pagina.isVisible('#banner'), false);
     await pagina.reload();
-    await pagina.waitForFunction(() => motorListo !== null);
+    await arrancada(pagina);
     assert.equal(await pagina.isVisible('#banner'), false);
     e.nube.fijar('info', { cuerpo: { ...info, aviso: 'Nuevas funciones' } });
     await pagina.reload();

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { arrancarLanzador } from '../comun/lanzador.mjs';
 import { abrirNavegador } from '../comun/navegador.mjs';
 import { arrancarMotorFalso } from '../falsos/motor.mjs';
+import { arrancada, pantalla, finTurno, convVista } from './comun-chat.mjs';
 
 const IDS = [
   'lateral', 'logo', 'nueva', 'buscar', 'lista', 'zonaCuenta', 'estado', 'enlaceRol', 'enlaceDev', 'enlaceTelegram',
@@ -51,7 +52,7 @@ async function abrir({ antes } = {}) {
   if (antes) await antes(pagina);
   await pagina.goto(lanzador.url + '/');
   // El arranque de la página termina cuando sabe si el motor está; hasta entonces aún guarda ajustes.
-  await pagina.waitForFunction(() => typeof motorListo !== 'undefined' && motorListo !== null);
+  await arrancada(pagina);
   return { pagina, errores, consola };
 }
 
@@ -97,7 +98,8 @@ test('la página carga con todos los elementos y diálogos, y sin errores', asyn
         enlacesLat: ['enlaceRol', 'enlaceDev', 'enlaceApp'].map((id) => document.getElementById(id).getAttribute('href')),
         telegram: document.getElementById('enlaceTelegram').target,
         hiloEnChat: document.getElementById('hilo').parentElement.id + '/' + document.getElementById('tituloImpresion').parentElement.id,
-        idioma: idioma(),
+        // El botón de idioma ofrece el otro: «EN» mientras la página está en español.
+        idioma: document.getElementById('btnIdioma').textContent === 'EN' ? 'es' : 'en',
       };
     }, { IDS, DIALOGOS, OCULTOS });
     assert.deepEqual(datos.faltan, []);
@@ -141,7 +143,8 @@ test('sin i18n.js (404) la página funciona en español', async () => {
   const { pagina } = abierta;
   try {
     await pagina.waitForLoadState('load');
-    assert.equal(await pagina.evaluate(() => [typeof window.IDIOMA, idioma(), EN_()].join()), 'undefined,es,false');
+    assert.deepEqual(await pagina.evaluate(() => [typeof window.IDIOMA, document.getElementById('btnIdioma').textContent,
+      document.getElementById('btnIdioma').title, document.documentElement.lang]), ['undefined', 'EN', 'Switch to English', 'es']);
     assert.equal(await pagina.evaluate(() => MotorNube.listo()), false, 'sin nube alcanzable: no disponible y sin error');
     assert.deepEqual(erroresPropios({ ...abierta, consola: abierta.consola.filter((m) => !m.url.includes('i18n.js')) }), []);
   } finally {
@@ -232,7 +235,7 @@ test('el tema sigue al sistema al momento; "claro" y "oscuro" mandan sobre él',
     // Tras recargar se espera al arranque, que aún guarda ajustes (el modelo elegido).
     const recargar = async () => {
       await pagina.reload();
-      await pagina.waitForFunction(() => motorListo !== null);
+      await arrancada(pagina);
     };
     await pagina.evaluate(() => localStorage.setItem('brisel_ajustes', '{"tema":"claro"}'));
     await pagina.emulateMedia({ colorScheme: 'dark' });
@@ -243,8 +246,10 @@ test('el tema sigue al sistema al momento; "claro" y "oscuro" mandan sobre él',
     await pagina.emulateMedia({ colorScheme: 'light' });
     await recargar();
     assert.deepEqual(await estado(), { atributo: 'oscuro', meta: '#0d1f1a', codigo: '#07130f' });
-    // Vista previa de Ajustes: aplicarTema con otro valor en memoria.
-    assert.deepEqual(await pagina.evaluate(() => { aj.tema = 'auto'; aplicarTema(); return document.documentElement.hasAttribute('data-tema'); }), false);
+    // De vuelta a "auto": el atributo se va y manda el sistema.
+    await pagina.evaluate(() => localStorage.setItem('brisel_ajustes', '{"tema":"auto"}'));
+    await recargar();
+    assert.deepEqual(await estado(), { atributo: null, meta: '#f1f6f4', codigo: '#0d1f1a' });
     await pagina.evaluate(() => localStorage.clear());
   } finally {
     await pagina.close();
@@ -254,18 +259,38 @@ test('el tema sigue al sistema al momento; "claro" y "oscuro" mandan sobre él',
 test('al cargar: ajustes con sus valores por defecto y conversaciones temporales primero, sin repetir', async () => {
   const { pagina } = await abrir();
   try {
-    await pagina.evaluate(() => {
+    const pregunta = (t) => [{ role: 'user', content: t, visible: t }];
+    await pagina.evaluate((p) => {
       localStorage.setItem('brisel_ajustes', '{"ctx":"16384"}');
-      localStorage.setItem('brisel_convs', JSON.stringify([{ id: 'b', titulo: 'B', mensajes: [] }, { id: 'a', titulo: 'vieja', mensajes: [] }]));
-      sessionStorage.setItem('brisel_convs_temp', JSON.stringify([{ id: 'a', titulo: 'A', mensajes: [] }]));
-    });
+      localStorage.setItem('brisel_convs', JSON.stringify([{ id: 'b', titulo: 'B', mensajes: p.b }, { id: 'a', titulo: 'vieja', mensajes: p.vieja }]));
+      sessionStorage.setItem('brisel_convs_temp', JSON.stringify([{ id: 'a', titulo: 'A', mensajes: p.a }]));
+    }, { b: pregunta('de b'), vieja: pregunta('de la vieja'), a: pregunta('de la temporal') });
     await pagina.reload();
-    const r = await pagina.evaluate(() => ({ aj, convs: convs.map((c) => [c.id, c.titulo, !!c.temporal]), actual }));
-    assert.equal(r.aj.ctx, '16384');
-    assert.equal(r.aj.temp, 0.7);
-    assert.equal(r.aj.tema, 'auto');
-    assert.deepEqual(r.convs, [['a', 'A', true], ['b', 'B', false]]);
-    assert.equal(r.actual, null);
+    await arrancada(pagina);
+    // Ninguna abierta; el tema por defecto ("auto") no pone atributo.
+    assert.equal(await pantalla(pagina), 'inicio');
+    assert.equal(await pagina.evaluate(() => document.documentElement.hasAttribute('data-tema')), false);
+
+    // Con la misma id, la de la pestaña va delante: es la que se abre.
+    await pagina.goto(lanzador.url + '/?c=a');
+    await arrancada(pagina);
+    assert.deepEqual(await pagina.$$eval('#hilo .msg.yo .textoYo', (l) => l.map((x) => x.textContent)), ['de la temporal']);
+
+    // Al guardar: la temporal sigue en la pestaña, la repetida no vuelve y la otra se queda; lo
+    // que llega al motor lleva el contexto guardado y la temperatura por defecto.
+    motor.limpiar();
+    await pagina.fill('#entrada', 'hola');
+    await pagina.press('#entrada', 'Enter');
+    await finTurno(pagina);
+    const r = await pagina.evaluate(() => ({
+      temporales: JSON.parse(sessionStorage.getItem('brisel_convs_temp')).map((c) => [c.id, c.titulo, !!c.temporal]),
+      guardadas: JSON.parse(localStorage.getItem('brisel_convs')).map((c) => [c.id, c.titulo, !!c.temporal]),
+    }));
+    assert.deepEqual(r, { temporales: [['a', 'A', true]], guardadas: [['b', 'B', false]] });
+    assert.equal((await convVista(pagina))?.id, 'a');
+    const { options } = (await motor.esperarPeticion('/api/chat')).json;
+    assert.equal(options.num_ctx, 16384);
+    assert.equal(options.temperature, 0.7);
     await pagina.evaluate(() => { localStorage.clear(); sessionStorage.clear(); });
   } finally {
     await pagina.close();
@@ -444,9 +469,12 @@ test('MotorEscritorio.chat recibe la respuesta en flujo, línea a línea, y se p
 test('MotorEscritorio.chat repite sin "think" cuando el modelo no razona', async () => {
   const { pagina } = await abrir();
   try {
+    // Razonar, como lo deja Ajustes: guardado y leído al cargar.
+    await pagina.evaluate(() => localStorage.setItem('brisel_ajustes', '{"razonar":true}'));
+    await pagina.reload();
+    await arrancada(pagina);
     motor.limpiar();
     const texto = await pagina.evaluate(async () => {
-      aj.razonar = true;
       let t = '';
       for await (const x of MotorEscritorio.chat('llama3.2:3b', [{ role: 'user', content: 'hola' }], undefined)) t += x.texto;
       return t;
@@ -455,6 +483,7 @@ test('MotorEscritorio.chat repite sin "think" cuando el modelo no razona', async
     const chats = motor.peticiones.filter((p) => p.ruta === '/api/chat');
     assert.deepEqual(chats.map((p) => p.json.think), [true, undefined]);
   } finally {
+    await pagina.evaluate(() => localStorage.clear()).catch(() => {});
     await pagina.close();
   }
 });
