@@ -86,7 +86,6 @@ export function conectarHilo() {
   for (const sel of ['#selector', '#btnModelos']) {
     al(sel, 'click', () => { abrirModelos(); });
   }
-  al('#btnAjustes', 'click', () => { lanzarGancho('abrirAjustes'); });
   al('#chat', 'scroll', alDesplazarHilo, { passive: true });
   // Si el hilo encoge (ventana más baja, teclado del móvil), quien estaba al final sigue en él.
   const chat = $('#chat');

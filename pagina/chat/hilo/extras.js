@@ -17,7 +17,7 @@ export function htmlMemoria(memoria) {
   if (recordado.length && olvidado.length) t += ' · ';
   if (olvidado.length) t += 'Ha olvidado: ' + entre(olvidado);
   return '<div class="memoMsg">' + ICO_HILO.bombilla + '<span>' + t + '</span>' +
-    '<button type="button" class="enlaceMsg" data-gestionar-memoria>Gestionar</button></div>';
+    (hayGancho('abrirAjustes') ? '<button type="button" class="enlaceMsg" data-gestionar-memoria>Gestionar</button>' : '') + '</div>';
 }
 // Fecha de un recordatorio (segundos desde 1970) cuando aún no hay quien la escriba mejor.
 function fechaRecordatorio(segundos) {
@@ -45,6 +45,6 @@ export function htmlRecordatorios(lista) {
       }
     }
     return '<div class="' + clases + '" data-sin-traducir>' + ICO_HILO.reloj + '<span>' + t + '</span>' +
-      '<button type="button" class="enlaceMsg" data-ver-recordatorios>' + (en ? 'See all' : 'Ver todos') + '</button></div>';
+      (hayGancho('abrirRecordatorios') ? '<button type="button" class="enlaceMsg" data-ver-recordatorios>' + (en ? 'See all' : 'Ver todos') + '</button>' : '') + '</div>';
   }).join('');
 }

@@ -47,6 +47,11 @@ function mensajesALaVista(c) {
   if (!c) return [];
   return edicion && edicion.id === c.id ? c.mensajes.slice(0, edicion.indice) : c.mensajes;
 }
+// Lo que escribió la persona. `visible` vacío es un mensaje sin texto propio (solo un
+// documento, por ejemplo): `content`, con el texto extraído, solo vale en mensajes antiguos sin él.
+export function textoVisible(m) {
+  return String((typeof m.visible === 'string' ? m.visible : m.content) ?? '');
+}
 export function pintarChat() {
   const main = $('main');
   const hilo = $('#hilo');
@@ -114,7 +119,7 @@ export function nodoMensaje(m, i) {
       linea.textContent = '📄 ' + String(nombre);
       burbuja.appendChild(linea);
     }
-    const texto = m.visible || m.content || '';
+    const texto = textoVisible(m);
     if (texto) {
       const p = document.createElement('div');
       p.className = 'textoYo';

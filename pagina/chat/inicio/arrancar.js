@@ -79,6 +79,7 @@ export async function arrancar() {
   await refrescar();
 
   lanzarGancho('pintarLista');
+  lanzarGancho('guardarTemporales');
   lanzarGancho('iniciarSync');
   if (!escritorio) lanzarGancho('medirVisita');
 

@@ -1,4 +1,5 @@
 // Acciones que llegan en la dirección de la página.
+import { invitarACuenta, ofrecerPlanes } from '../nucleo/dialogos.js';
 import { consultarGancho, lanzarGancho } from '../../comun/ganchos.js';
 import { autoAltura } from '../hilo/compositor.js';
 import { pintarChat } from '../hilo/hilo.js';
@@ -66,8 +67,8 @@ export async function accionesInicio(q) {
   if (q.get('planes') === '1' && nubeOK) {
     limpiarDireccion();
     await aNube();
-    if (hayUsuario()) { lanzarGancho('abrirPlanes', false); }
-    else lanzarGancho('pedirCuenta');
+    if (hayUsuario()) ofrecerPlanes(false);
+    else invitarACuenta();
   }
   const idConv = q.get('c');
   if (idConv && convs.some((c) => c.id === idConv)) {
@@ -132,7 +133,7 @@ export async function accionesInicio(q) {
     if (i && i.invitacion && !i.usuario) {
       await aNube();
       aviso('Te han invitado: crea tu cuenta gratis y recibe ' + i.invitacion.paraTi + ' mensajes extra');
-      setTimeout(() => { lanzarGancho('pedirCuenta'); }, 900);
+      setTimeout(invitarACuenta, 900);
     }
   }
   if (q.get('pago') === 'cancelado') {

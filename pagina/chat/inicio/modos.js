@@ -1,4 +1,5 @@
 // Modos Privado y Nube y la cabecera de la página.
+import { abrirDialogo } from '../nucleo/dialogos.js';
 import { lanzarGancho } from '../../comun/ganchos.js';
 import { ACEPTA_DOCUMENTOS } from '../adjuntos/limites.js';
 import { pintarChat } from '../hilo/hilo.js';
@@ -9,8 +10,8 @@ import { MotorNavegador } from '../motores/navegador.js';
 import { MotorNube } from '../motores/nube.js';
 import { aj, guardarAjustes } from '../nucleo/ajustes.js';
 import { aviso } from '../nucleo/aviso.js';
-import { M, MP, generando, motorListo, nubeOK, ponerM, ponerMotorListo } from '../nucleo/estado.js';
-import { dispositivoMovil } from '../../comun/dispositivo.js';
+import { M, MP, generando, hayDictado, motorListo, nubeOK, ponerM, ponerMotorListo } from '../nucleo/estado.js';
+import { esMovil } from '../../comun/dispositivo.js';
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 import { EN_ } from '../../comun/idioma.js';
@@ -49,9 +50,6 @@ function pulsarModo(modo) {
   const b = document.querySelector('#modos [data-modo="' + modo + '"]');
   if (b) b.click();
 }
-function dictadoDisponible() {
-  return typeof window.SpeechRecognition === 'function' || typeof window.webkitSpeechRecognition === 'function';
-}
 export function mostrar(id, si) {
   const el = document.getElementById(id);
   if (el) el.classList.toggle('oculto', !si);
@@ -64,7 +62,7 @@ export function pintarModo() {
   for (const b of document.querySelectorAll('#modos [data-modo]')) {
     b.setAttribute('aria-pressed', String((b.dataset.modo === 'nube') === nube));
   }
-  mostrar('btnDictar', dictadoDisponible() && nube);
+  mostrar('btnDictar', hayDictado && nube);
   const buscar = mostrar('btnBuscar', nube && !!i.busqueda);
   if (buscar) buscar.setAttribute('aria-pressed', String(!!aj.buscar));
   const adjuntar = $('#btnAdjuntar');
@@ -72,7 +70,7 @@ export function pintarModo() {
   lanzarGancho('pintarAsistente');
 
   const escritorio = enEscritorio();
-  mostrar('enlaceApp', !escritorio && !dispositivoMovil());
+  mostrar('enlaceApp', !escritorio && !esMovil());
   mostrar('enlaceRol', !!i.rol || escritorio);
   mostrar('enlaceDev', !!i.dev && !escritorio);
   const tg = typeof i.telegram === 'string' && /^[A-Za-z0-9_]{5,40}$/.test(i.telegram) ? i.telegram : '';
@@ -163,7 +161,7 @@ export function abrirModos() {
       pulsarModo(b.dataset.elegirModo);
     });
   }
-  if (!dlg.open) dlg.showModal();
+  abrirDialogo(dlg);
 }
 // --- Búsqueda, idioma y salida ---
 
@@ -176,6 +174,8 @@ function alternarBusqueda() {
 export function pintarIdioma() {
   const b = $('#btnIdioma');
   if (!b) return;
+  // Cambia de idioma la capa de traducción (i18n.js); si no ha cargado, el botón no se ofrece.
+  b.classList.toggle('oculto', typeof window.cambiarIdioma !== 'function');
   const otro = EN_() ? 'es' : 'en';
   const etiqueta = otro === 'en' ? 'Switch to English' : 'Cambiar a español';
   b.textContent = otro.toUpperCase();

@@ -1,4 +1,5 @@
 // Primer uso: instalar el motor y elegir modelo, o usar la nube.
+import { abrirDialogo } from '../nucleo/dialogos.js';
 import { abrirModos, cambiarModo } from '../inicio/modos.js';
 import { abrirModelos, descargar, htmlProgreso, pintarProgreso } from './dialogo.js';
 import { motorPrivadoActual, refrescar, sugerido } from './elegido.js';
@@ -6,7 +7,7 @@ import { nombreModelo } from '../motores/catalogo.js';
 import { MotorNavegador } from '../motores/navegador.js';
 import { MotorNube } from '../motores/nube.js';
 import { M, descargando, info, motorListo, nubeOK } from '../nucleo/estado.js';
-import { agenteUsuario, dispositivoMovil, sistemaNavegador } from '../../comun/dispositivo.js';
+import { agenteUsuario, esMovil, sistemaNavegador } from '../../comun/dispositivo.js';
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 
@@ -29,7 +30,7 @@ const ARCHIVO_APP = { windows: 'Brisel-Windows.exe', mac: 'Brisel-Mac.zip', linu
 
 function htmlSinPrivado() {
   const ua = agenteUsuario();
-  const movil = dispositivoMovil();
+  const movil = esMovil();
   const so = sistemaNavegador();
   const chrome = /Chrome/.test(ua);
   let motivo;
@@ -63,7 +64,7 @@ export function abrirSinPrivado() {
   const cuerpo = dlg.querySelector('.dlgCuerpo');
   cuerpo.innerHTML = htmlSinPrivado()
     + '<p class="dlgNota">Brisel Nube sí funciona aquí: es más potente y busca en internet. Usa Privado (con la app) cuando trabajes con información confidencial.</p>';
-  if (!dlg.open) dlg.showModal();
+  abrirDialogo(dlg);
 }
 // Los botones «Usar Brisel Nube» de htmlSinPrivado, estén donde estén.
 export function alPulsarUsarNube(e) {

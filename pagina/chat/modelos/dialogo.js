@@ -1,4 +1,5 @@
 // El diálogo de modelos: tarjetas, descargas y borrado.
+import { abrirDialogo, invitarACuenta, ofrecerPlanes } from '../nucleo/dialogos.js';
 import { lanzarGancho } from '../../comun/ganchos.js';
 import { alPulsarUsarNube } from './bienvenida.js';
 import { idElegido, modeloPermitido, pintarSelector, refrescar } from './elegido.js';
@@ -102,7 +103,7 @@ export function abrirModelos() {
   if (!dlg) return;
   if (!descargando) progresoDescarga = null;
   pintarModelos();
-  if (!dlg.open) dlg.showModal();
+  abrirDialogo(dlg);
   refrescar();
 }
 function alPulsarModelo(e) {
@@ -117,9 +118,8 @@ function usarModelo(id) {
   const dlg = $('#dlgModelos');
   if (M === MotorNube && !modeloPermitido(id)) {
     if (dlg) dlg.close();
-    if (MotorNube.info && MotorNube.info.usuario) {
-      lanzarGancho('abrirPlanes', true);
-    } else lanzarGancho('pedirCuenta');
+    if (MotorNube.info && MotorNube.info.usuario) ofrecerPlanes(true);
+    else invitarACuenta();
     return;
   }
   aj[claveModelo()] = id;

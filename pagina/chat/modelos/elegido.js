@@ -12,7 +12,7 @@ import { MotorNube } from '../motores/nube.js';
 import { aj, guardarAjustes } from '../nucleo/ajustes.js';
 import { conv } from '../nucleo/conversaciones.js';
 import { M, MP, instalados, motorListo, ponerInstalados, ponerMotorListo } from '../nucleo/estado.js';
-import { agenteUsuario } from '../../comun/dispositivo.js';
+import { agenteUsuario, esMovil } from '../../comun/dispositivo.js';
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 
@@ -33,7 +33,7 @@ export function motorPrivadoActual() {
 export function sugerido() {
   const motor = motorPrivadoActual();
   const cat = (motor && motor.catalogo) || CAT_ESCRITORIO;
-  if (motor === MotorNavegador && /Mobi|Android/.test(agenteUsuario())) return cat[0];
+  if (motor === MotorNavegador && esMovil()) return cat[0];
   const memoria = typeof navigator !== 'undefined' ? Number(navigator.deviceMemory) : NaN;
   if (motor === MotorEscritorio && memoria < 8) return cat[1];
   return cat.find((e) => e.rec) || cat[0];

@@ -31,7 +31,7 @@ function quitarImagenes(lista) {
     }
   }
 }
-function guardarTemporales(temporales) {
+function escribirTemporales(temporales) {
   if (temporales.length) sessionStorage.setItem(K_CONVS_TEMP, JSON.stringify(temporales));
   else sessionStorage.removeItem(K_CONVS_TEMP);
 }
@@ -39,10 +39,10 @@ function guardarTemporales(temporales) {
 export function persistir() {
   const temporales = convs.filter((c) => c.temporal);
   try {
-    guardarTemporales(temporales);
+    escribirTemporales(temporales);
   } catch {
     quitarImagenes(temporales);
-    try { guardarTemporales(temporales); } catch { /* sin sitio ni así: siguen en memoria */ }
+    try { escribirTemporales(temporales); } catch { /* sin sitio ni así: siguen en memoria */ }
   }
   lanzarGancho('marcarCambio');
   const fijas = () => convs.filter((c) => !c.temporal);

@@ -13,6 +13,8 @@ export let nubeOK = false;
 export let propios = [];
 export let asisNuevo = 'general';
 export let buscarUnaVez = false;
+// Lo pone el dictado cuando el navegador reconoce la voz; sin él, el botón no se ofrece.
+export let hayDictado = false;
 
 export function ponerAdjuntos(v) { adjuntos = v; }
 export function ponerGenerando(v) { generando = v; }
@@ -25,3 +27,4 @@ export function ponerInstalados(v) { instalados = v; }
 export function ponerNubeOK(v) { nubeOK = v; }
 export function ponerAsisNuevo(v) { asisNuevo = v; }
 export function ponerBuscarUnaVez(v) { buscarUnaVez = v; }
+export function ponerHayDictado(v) { hayDictado = v; }

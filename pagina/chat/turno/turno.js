@@ -3,7 +3,7 @@ import { hayGancho, lanzarGancho } from '../../comun/ganchos.js';
 import { pintarAdjuntos } from '../adjuntos/adjuntos.js';
 import { autoAltura } from '../hilo/compositor.js';
 import { bajar } from '../hilo/desplazamiento.js';
-import { edicion, nodoMensaje, pintarChat, ponerEdicion, rellenar, repintar } from '../hilo/hilo.js';
+import { edicion, nodoMensaje, pintarChat, ponerEdicion, rellenar, repintar, textoVisible } from '../hilo/hilo.js';
 import { notaModo } from '../inicio/modos.js';
 import { separarRazon } from '../markdown/razon.js';
 import { abrirModelos } from '../modelos/dialogo.js';
@@ -12,7 +12,7 @@ import { MotorNube } from '../motores/nube.js';
 import { aj } from '../nucleo/ajustes.js';
 import { aviso } from '../nucleo/aviso.js';
 import { actual, conv, convs, persistir, ponerActual, sinGuardar } from '../nucleo/conversaciones.js';
-import { abrirDialogo } from '../nucleo/dialogos.js';
+import { abrirDialogo, invitarACuenta, ofrecerPlanes } from '../nucleo/dialogos.js';
 import { M, adjuntos, asisNuevo, generando, instalados, motorListo, ponerAdjuntos, ponerGenerando } from '../nucleo/estado.js';
 import { mensajesParaModelo } from './para-el-modelo.js';
 import { SIN_MODELO, SIN_NUBE, VACIA_LOCAL, VACIA_NUBE, textoDeFallo, textoEspera } from './textos.js';
@@ -154,14 +154,8 @@ function absorber(m, x) {
 // Rechazo con `codigo` de la nube: la invitación a entrar ("cuenta") o los planes.
 function trasRechazo(codigo) {
   setTimeout(() => {
-    if (codigo === 'cuenta') {
-      if (hayGancho('pedirCuenta')) lanzarGancho('pedirCuenta');
-      else abrirDialogo('#dlgCrearCuenta');
-    } else if (hayGancho('abrirPlanes')) {
-      lanzarGancho('abrirPlanes', true);
-    } else {
-      abrirDialogo('#dlgPlanes');
-    }
+    if (codigo === 'cuenta') invitarACuenta();
+    else ofrecerPlanes(true);
   }, PAUSA_CUENTA);
 }
 async function responder(c) {
@@ -334,7 +328,7 @@ export function editarMensaje(i) {
   // Lo de después se conserva hasta que salga el mensaje editado.
   ponerEdicion({ id: c.id, indice: i });
   const entrada = $('#entrada');
-  if (entrada) entrada.value = m.visible || m.content || '';
+  if (entrada) entrada.value = textoVisible(m);
   autoAltura();
   pintarAdjuntos();
   pintarChat();
