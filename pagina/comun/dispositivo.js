@@ -1,7 +1,5 @@
 // Qué dispositivo y sistema usa la persona.
 
-// --- Dispositivo y sistema, según lo que cuenta el navegador de sí mismo ---
-
 export function agenteUsuario() {
   return (typeof navigator !== 'undefined' && navigator.userAgent) || '';
 }

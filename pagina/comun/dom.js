@@ -1,6 +1,5 @@
 // Acceso corto al DOM.
 
-// --- Funciones comunes ---
 export function $(selector) {
   return document.querySelector(selector);
 }

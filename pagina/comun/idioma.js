@@ -1,6 +1,6 @@
 // Idioma de la interfaz, tal como lo publica la capa de traducción.
 
-// --- Idioma: i18n.js puede faltar (404); entonces la página sigue en español ---
+// i18n.js puede faltar (404): entonces la página sigue en español.
 export function idioma() {
   return window.IDIOMA === 'en' ? 'en' : 'es';
 }

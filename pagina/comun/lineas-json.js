@@ -1,7 +1,5 @@
 // Lectura de respuestas en líneas JSON sin acaparar el hilo principal.
 
-// --- Lectura de respuestas en flujo ---
-
 // Cede el turno al navegador (pintar, teclado) y sigue enseguida, también con la pestaña
 // oculta, donde los temporizadores van a paso de tortuga (los mensajes no).
 function cederTurno() {

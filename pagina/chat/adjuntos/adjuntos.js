@@ -101,8 +101,6 @@ export async function añadirArchivos(lista) {
   }
   pintarAdjuntos();
 }
-// --- Fichas de los adjuntos pendientes ---
-
 export function pintarAdjuntos() {
   const zona = $('#adjuntos');
   if (zona) {

@@ -2,8 +2,6 @@
 import { añadirArchivos } from './adjuntos.js';
 import { $ } from '../../comun/dom.js';
 
-// --- Pegar, arrastrar y soltar ---
-
 function adjArchivosDe(dt) {
   if (!dt) return [];
   let lista = Array.from(dt.files || []);

@@ -1,11 +1,8 @@
 // Imágenes reducidas y archivos en base64.
 
- // desde este tamaño un archivo ya no se lee como texto
 const ADJ_LADO_IMAGEN = 1280;
 const ADJ_CALIDAD_JPEG = 0.85;
-const ADJ_TROZO_BASE64 = 32768;
-// --- Imágenes y base64 ---
-
+const ADJ_TROZO_BASE64 = 32768; // bytes por llamada a fromCharCode: límite de argumentos
 // Promesa de los datos JPEG en base64 (sin "data:") con el lado mayor en 1280 px como mucho.
 export function reducirImagen(archivo) {
   return new Promise((resolver, rechazar) => {

@@ -3,14 +3,10 @@ import { ADJ_EXT_OFFICE, ADJ_MAX_DIAPOSITIVAS, ADJ_MAX_FILAS, ADJ_MAX_HOJAS, MAX
 import { xmlAtributo, xmlLocal, xmlRecorrer } from './xml.js';
 import { ZIP_MAX_DOCUMENTO, leerZip } from './zip.js';
 
-// --- Añadir archivos ---
-
 export function adjEsOffice(nombre) {
   const n = String(nombre).toLowerCase();
   return ADJ_EXT_OFFICE.some((e) => n.endsWith(e));
 }
-// --- Texto de documentos de Office ---
-
 // Texto de Word según se va leyendo: tres o más saltos seguidos quedan en dos y se quitan los
 // blancos del principio. `largo()` cuenta hasta el último carácter que no es blanco.
 function adjTextoWord() {

@@ -1,10 +1,7 @@
 // Recorrido de XML de Office sin DOM.
 
-// --- XML ---
-
 const XML_ENTIDADES = { lt: '<', gt: '>', quot: '"', apos: "'", amp: '&' };
-const XML_LARGO_ENTIDAD = 10;
- // "&#1114111;", la referencia más larga
+const XML_LARGO_ENTIDAD = 10; // "&#1114111;", la referencia más larga
 
 // Un carácter escrito como número ("&#10;", "&#x41;"); lo que no es un carácter válido se queda.
 function xmlCaracter(todo, n) {

@@ -1,7 +1,5 @@
 // Lector de ZIP por trozos, con límites contra archivos hostiles.
 
- // bytes por llamada a fromCharCode: límite de argumentos
-
 const ZIP_BUSQUEDA_FIN = 70000;
 // Salida máxima de un miembro y de todo un documento: muy por encima de lo que piden 60000
 // caracteres de texto, y aun así acotado frente a una bomba de descompresión.
@@ -14,8 +12,6 @@ const ZIP_TROZO_GUARDADO = 65536;
 const ZIP_FIRMA_FIN = 0x06054b50;
 const ZIP_FIRMA_CENTRAL = 0x02014b50;
 const ZIP_FIRMA_LOCAL = 0x04034b50;
-// --- ZIP ---
-
 function zipError() {
   return new Error('zip');
 }

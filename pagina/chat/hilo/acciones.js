@@ -7,11 +7,9 @@ import { aviso } from '../nucleo/aviso.js';
 import { enviar, regenerar, votar } from '../turno/turno.js';
 import { $ } from '../../comun/dom.js';
 
- // px libres al medir el sitio de arriba y de abajo
-const PAUSA_MEMORIA = 60;
- // ms entre abrir Ajustes y llevar la vista a la memoria
+const PAUSA_MEMORIA = 60; // ms entre abrir Ajustes y llevar la vista a la memoria
 const TEXTO_CONTINUAR = 'Continúa exactamente donde lo dejaste.';
-const PAUSA_COPIADO = 1300;
+const PAUSA_COPIADO = 1300; // ms que el botón dice «Copiado»
 // Un oyente por mensaje para todos sus botones, también los de los bloques de Markdown.
 export function accionMensaje(e, nodo) {
   const objetivo = e.target instanceof Element ? e.target : null;

@@ -9,10 +9,7 @@ import { generando } from '../nucleo/estado.js';
 import { actualizarEnviar, enviar } from '../turno/turno.js';
 import { $ } from '../../comun/dom.js';
 
- // px: desde aquí se ofrece el botón de ir al final
 const ALTO_MAX_ENTRADA = 240;
-// --- Compositor y controles de la página ---
-
 export function autoAltura() {
   const e = $('#entrada');
   if (!e) return;

@@ -1,13 +1,8 @@
 // Seguir al final del hilo mientras el lector no se mueva.
 import { $ } from '../../comun/dom.js';
 
-// Hilo de la conversación y controles del compositor: qué enseña la zona principal, cómo se
-// dibuja cada mensaje (muchas veces por segundo mientras llega una respuesta), el menú
-// flotante y los atajos de teclado. Este archivo solo define; `conectarHilo` pone los oyentes.
-
-const SEGUIR_HASTA = 120;
- // px: el hilo sigue al texto nuevo solo si el lector está así de cerca del final
-const BOTON_FINAL_DESDE = 300;
+const SEGUIR_HASTA = 120; // px: el hilo sigue al texto nuevo solo si el lector está así de cerca del final
+const BOTON_FINAL_DESDE = 300; // px: desde aquí se ofrece el botón de ir al final
 function distanciaAlFinal(chat) {
   return chat.scrollHeight - chat.scrollTop - chat.clientHeight;
 }

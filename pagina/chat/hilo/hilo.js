@@ -18,8 +18,6 @@ import { editarMensaje } from '../turno/turno.js';
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 
- // ms que el botón dice «Copiado»
-
 export const ICO_HILO = {
   copiar: '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><rect x="8" y="8" width="12" height="12" rx="2"/><path d="M16 8V6a2 2 0 0 0-2-2H6a2 2 0 0 0-2 2v8a2 2 0 0 0 2 2h2"/></svg>',
   otra: '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><path d="M20 11a8 8 0 1 0-2.3 5.7"/><path d="M20 4v7h-7"/></svg>',

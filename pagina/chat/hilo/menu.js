@@ -3,11 +3,8 @@ import { esc } from '../../comun/escapar.js';
 
 const MENU_ALTO_MIN = 160;
 const MENU_MARGEN = 8;
-const MENU_RESERVA = 16;
-// --- Menú flotante ---
-
-let menuAbierto = null;
- // { menu, cerrar }
+const MENU_RESERVA = 16; // px libres al medir el sitio de arriba y de abajo
+let menuAbierto = null; // { menu, cerrar }
 
 function cerrarMenuFlotante() {
   if (menuAbierto) menuAbierto.cerrar(false);

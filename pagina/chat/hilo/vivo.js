@@ -1,16 +1,13 @@
-// Dibujo incremental de una respuesta mientras llega.
+// Respuesta en vivo: cada repintado cuesta lo mismo al final de una respuesta larga que al
+// principio. Los bloques ya cerrados del Markdown se dibujan una vez y se quedan; solo el
+// último, el que aún crece, se vuelve a dibujar. El razonamiento crece por el final.
+// El estado de cada mensaje en vivo va en `nodo._vivo`; el dibujo final lo borra.
 import { htmlRazon, marcarCursor } from './hilo.js';
 import { htmlFuentes } from '../markdown/fuentes.js';
 import { MD_VALLA, markdown } from '../markdown/markdown.js';
 import { aj } from '../nucleo/ajustes.js';
 
-// Respuesta en vivo: cada repintado cuesta lo mismo al final de una respuesta larga que al
-// principio. Los bloques ya cerrados del Markdown se dibujan una vez y se quedan; solo el
-// último, el que aún crece, se vuelve a dibujar. El razonamiento crece por el final.
-// El estado de cada mensaje en vivo va en `nodo._vivo`; el dibujo final lo borra.
-
-const MUESTRA_VIVO = 64;
- // caracteres con los que se comprueba que lo ya dibujado sigue igual
+const MUESTRA_VIVO = 64; // caracteres con los que se comprueba que lo ya dibujado sigue igual
 
 // Dónde empieza lo que aún puede cambiar: tras la última línea en blanco fuera de los bloques
 // cercados, que cierra párrafo, lista, cita y tabla; nada de lo que venga detrás cambia lo de

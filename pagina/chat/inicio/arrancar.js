@@ -14,9 +14,6 @@ import { M, MP, descargando, generando, info, instalados, motorListo, nubeOK, po
 import { actualizarEnviar } from '../turno/turno.js';
 import { $ } from '../../comun/dom.js';
 
-// Arranque de la página: dónde corre (lanzador de escritorio o web), motores y modo inicial,
-// latido, acciones de la dirección, vigilancia del motor local y los controles de modo.
-
 const ID_APLICACION = 'duziduz';
 const VIGIA_MS = 4000;
 // Con cualquiera de estas claves en la dirección no se intenta el inicio de sesión silencioso.

@@ -13,8 +13,6 @@ import { $ } from '../../comun/dom.js';
 import { EN_ } from '../../comun/idioma.js';
 
 const MAX_TEXTO_Q = 8000;
-// --- Acciones de la dirección ---
-
 function limpiarDireccion(conservar = '') {
   try { history.replaceState(history.state, '', location.pathname + conservar); } catch { /* sin historial */ }
 }

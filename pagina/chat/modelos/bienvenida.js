@@ -11,9 +11,6 @@ import { agenteUsuario, esMovil, sistemaNavegador } from '../../comun/dispositiv
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 
-// Modelos: estado del motor, selector, diálogo de modelos, descargas y la pantalla de primera vez.
-// Los catálogos integrados (CAT_ESCRITORIO, CAT_NAVEGADOR) están con los motores.
-
 // Páginas de descarga del motor, según el `so` que informa el lanzador; otro valor usa "windows".
 const DESCARGA_MOTOR = {
   windows: { url: 'https://ollama.com/download/windows', texto: 'Descargar el motor para Windows' },

@@ -15,8 +15,7 @@ import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 
 const AYUDA_OTRO_MODELO = 'Cualquier modelo de ollama.com/library, p. ej. llama3.2:3b';
-const CIERRE_TRAS_DESCARGA = 900;
- // ms con el «Listo» a la vista antes de cerrar el diálogo
+const CIERRE_TRAS_DESCARGA = 900; // ms con el «Listo» a la vista antes de cerrar el diálogo
 const PREFIJO_FALLO = 'Algo ha fallado: ';
 const SUB_MODELOS = {
   nube: 'Brisel Nube funciona en nuestros servidores: no hay que descargar nada y va rápido en cualquier dispositivo.',

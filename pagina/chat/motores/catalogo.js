@@ -2,10 +2,7 @@
 import { MotorNube } from './nube.js';
 import { M, MP } from '../nucleo/estado.js';
 
-// Motores de inferencia: el local (a través del lanzador), el del navegador y la nube.
-// Los tres tienen la misma interfaz; el turno de conversación no sabe dónde corre el modelo.
-
-// --- Catálogos integrados (de pequeño a grande) ---
+// De pequeño a grande.
 export const CAT_ESCRITORIO = [
   { id: 'qwen3.5:0.8b', nombre: 'Mini', det: 'Rápido en equipos modestos', tam: '1 GB', req: '4 GB de RAM' },
   { id: 'qwen3.5:2b', nombre: 'Ligero', det: 'Para el día a día en portátiles', tam: '2,7 GB', req: '8 GB de RAM' },

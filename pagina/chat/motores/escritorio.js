@@ -6,8 +6,6 @@ import { lineasJSON } from '../../comun/lineas-json.js';
 import { pedir } from '../../comun/pedir.js';
 
 const MANTENER_CARGADO = '30m';
-// --- Motor local (Ollama a través del lanzador) ---
-
 export const MotorEscritorio = {
   tipo: 'escritorio',
   catalogo: CAT_ESCRITORIO,

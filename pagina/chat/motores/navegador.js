@@ -3,10 +3,9 @@ import { CAT_NAVEGADOR } from './catalogo.js';
 import { textoCarga } from './progreso.js';
 import { aj } from '../nucleo/ajustes.js';
 
-const LIMITE_HISTORIAL_NAVEGADOR = 9000;
- // ms entre muestras de la velocidad de descarga
+const LIMITE_HISTORIAL_NAVEGADOR = 9000; // caracteres: los modelos del navegador recuerdan 4096 tokens
 const RUTA_WEBLLM = './vendor/web-llm.js';
-// --- Motor del navegador (WebLLM sobre WebGPU; solo en la versión web) ---
+// WebLLM sobre WebGPU; solo en la versión web.
 
 // Solo lo más reciente cabe en la memoria corta de los modelos del navegador.
 function recortarHistorial(mensajes, limite = LIMITE_HISTORIAL_NAVEGADOR) {

@@ -5,8 +5,6 @@ import { asisNuevo, buscarUnaVez, ponerBuscarUnaVez, propios } from '../nucleo/e
 import { idioma } from '../../comun/idioma.js';
 import { lineasJSON } from '../../comun/lineas-json.js';
 
-// --- Brisel Nube ---
-
 const CAMPOS_NUBE = ['estado', 'fuentes', 'cita', 'id', 'aviso', 'anuncio', 'memoria', 'recordatorios'];
 // Lo que la nube necesita saber del asistente: "propio" para los personalizados.
 function asistenteNube() {

@@ -1,7 +1,6 @@
 // Cifras y velocidad de las descargas de modelos.
 
- // caracteres: los modelos del navegador recuerdan 4096 tokens
-const MUESTREO_VELOCIDAD = 1500;
+const MUESTREO_VELOCIDAD = 1500; // ms entre muestras de la velocidad de descarga
 const FORMATO_UN_DECIMAL = new Intl.NumberFormat('es-ES', { maximumFractionDigits: 1 });
 function numero1(n) {
   return FORMATO_UN_DECIMAL.format(n);
@@ -20,8 +19,6 @@ export function textoCarga(texto) {
   if (/finish|ready/i.test(t)) return 'Listo';
   return 'Cargando…';
 }
-// --- Progreso de una descarga del motor local ---
-
 // "3,4 GB" → 3,4·10⁹ bytes; sin unidad conocida, 0 (modelo fuera del catálogo).
 function bytesDeTam(tam) {
   const t = String(tam || '');

@@ -1,11 +1,8 @@
 // Ajustes del usuario y tema.
 import { escribir, leer } from '../../comun/almacen.js';
 
-// --- Claves de almacenamiento ---
 const K_AJUSTES = 'brisel_ajustes';
- // px entre un aviso y el compositor
 
-// --- Ajustes ---
 export const SISTEMA_DEF = 'Eres Brisel, un asistente de inteligencia artificial que funciona en el equipo del usuario, sin enviar nada a internet. Eres claro, útil y cercano. Respondes en el idioma del usuario.';
 const AJ_DEF = Object.freeze({
   sistema: SISTEMA_DEF,
@@ -16,7 +13,6 @@ const AJ_DEF = Object.freeze({
   tema: 'auto',
   modelo: '',
 });
-// --- Estado compartido de la página ---
 export let aj = { ...AJ_DEF };
 // Ajustes guardados sobre los predeterminados; lo guardado gana y lo desconocido se conserva.
 export function cargarAjustes() {

@@ -1,7 +1,7 @@
 // Avisos breves sobre el compositor.
 
 const DURACION_AVISO = 3200;
-const AVISO_SEPARACION = 8;
+const AVISO_SEPARACION = 8; // px entre un aviso y el compositor
 export function aviso(texto) {
   const el = document.createElement('div');
   el.className = 'aviso';

@@ -7,8 +7,7 @@ import { MP } from './estado.js';
 import { escribir, leer } from '../../comun/almacen.js';
 
 const K_CONVS = 'brisel_convs';
-const K_CONVS_TEMP = 'brisel_convs_temp';
- // sessionStorage
+const K_CONVS_TEMP = 'brisel_convs_temp'; // sessionStorage
 const AVISO_SIN_ESPACIO = 'No queda espacio para guardar más conversaciones. Borra alguna antigua.';
 export let convs = [];
 export let actual = null;

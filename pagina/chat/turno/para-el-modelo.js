@@ -25,8 +25,6 @@ function instruccionesBase(fecha = new Date()) {
     '6. Usa listas o tablas solo cuando ayuden, y bloques de código para el código.\n\n' +
     'Hoy es ' + fechaHoy(fecha);
 }
-// --- Lista de mensajes para el modelo ---
-
 async function pdfsDeMensaje(ids) {
   const leidos = await Promise.all(ids.map((id) => Promise.resolve()
     .then(() => idb.leer(id))

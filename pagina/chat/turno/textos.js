@@ -6,8 +6,6 @@ const RED_NUBE = 'No hay conexión con Brisel Nube. Comprueba tu internet o usa 
 const RED_LOCAL = 'Se ha perdido la conexión con Brisel. Si cerraste la app, vuelve a abrirla.';
 export const VACIA_NUBE = 'Brisel Nube no ha podido responder. Pulsa «Otra respuesta» para intentarlo de nuevo.';
 export const VACIA_LOCAL = 'El modelo no ha devuelto ninguna respuesta. Pulsa «Otra respuesta» o prueba con otro modelo en Modelos.';
-// --- Textos ---
-
 export function traducirError(texto) {
   const t = String(texto ?? '');
   if (/not found|pull/i.test(t)) return 'Este modelo no está instalado. Descárgalo en Modelos.';

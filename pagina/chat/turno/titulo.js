@@ -3,7 +3,6 @@ import { lanzarGancho } from '../../comun/ganchos.js';
 import { persistir } from '../nucleo/conversaciones.js';
 import { idioma } from '../../comun/idioma.js';
 
- // ms antes de abrir la invitación o los planes tras un rechazo de la nube
 const LARGO_TITULO = 52;
 const LARGO_RESPUESTA_TITULO = 600;
 export const MAX_MENSAJES_TITULO = 4;

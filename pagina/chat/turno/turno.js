@@ -21,14 +21,9 @@ import { $ } from '../../comun/dom.js';
 import { nuevaId } from '../../comun/ids.js';
 import { urlWeb } from '../../comun/url-segura.js';
 
-// Turno de conversación: la pregunta del usuario, la lista de mensajes para el modelo, la
-// respuesta en flujo dibujada en vivo y todo lo que la rodea (parar, otra respuesta, editar,
-// título automático en la nube, errores en español y votos). Este archivo solo define.
-
-const PINTADO_MIN = 60;
- // ms entre el final de un repintado en vivo y el siguiente
+const PINTADO_MIN = 60; // ms entre el final de un repintado en vivo y el siguiente
 const TICK_ESPERA = 1000;
-const PAUSA_CUENTA = 350;
+const PAUSA_CUENTA = 350; // ms antes de abrir la invitación o los planes tras un rechazo de la nube
 const CONFIRMAR_EDICION = 'Se borrarán los mensajes posteriores de esta conversación. ¿Editar y volver a enviar?';
 const ICO_ENVIAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><path d="M12 19V5M6 11l6-6 6 6"/></svg>';
 const ICO_PARAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><rect x="7" y="7" width="10" height="10" rx="2" fill="currentColor" stroke="none"/></svg>';
