@@ -5,13 +5,22 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { deflateRawSync } from 'node:zlib';
 import path from 'node:path';
-import { cargar } from './cargar.mjs';
+import { añadirArchivos, borrarAdjuntos, pintarAdjuntos } from '../../pagina/chat/adjuntos/adjuntos.js';
+import { conectarAdjuntos } from '../../pagina/chat/adjuntos/arrastre.js';
+import { aBase64 } from '../../pagina/chat/adjuntos/imagen.js';
+import { textoOffice } from '../../pagina/chat/adjuntos/office.js';
+import { xmlRecorrer, xmlTexto } from '../../pagina/chat/adjuntos/xml.js';
+import { leerZip } from '../../pagina/chat/adjuntos/zip.js';
+import { ponerAj } from '../../pagina/chat/nucleo/ajustes.js';
+import { ponerConvs } from '../../pagina/chat/nucleo/conversaciones.js';
+import { adjuntos, ponerAdjuntos, ponerM, ponerNubeOK } from '../../pagina/chat/nucleo/estado.js';
 import { RAIZ } from '../comun/lanzador.mjs';
 import { crearZip, docxDe, parrafo, pptxDe, xlsxDe } from '../fijos/zip.mjs';
 import { TEXTO_DOCX } from '../fijos/textos.mjs';
+import { documentoFalso, elementoFalso, indexedDBFalso, ponerGlobal } from './navegador-falso.mjs';
 
 const MiB = 1024 * 1024;
-const plano = (v) => JSON.parse(JSON.stringify(v)); // objetos del contexto → objetos de aquí
+const plano = (v) => JSON.parse(JSON.stringify(v)); // copia de cómo están ahora
 const archivo = (datos, nombre, tipo = '') => new File([datos], nombre, { type: tipo });
 const fijo = (nombre) => archivo(readFileSync(path.join(RAIZ, 'tests/fijos', nombre)), nombre);
 
@@ -33,33 +42,83 @@ const ESCRITORIO = { tipo: 'escritorio', imagenes: true, catalogo: [] };
 const NAVEGADOR = { tipo: 'navegador', imagenes: false, catalogo: [] };
 const NUBE = { tipo: 'nube', imagenes: true, catalogo: [{ id: 'vista', imagenes: true }, { id: 'ciego' }] };
 
-// La página mínima que el archivo necesita, con sustitutos que apuntan lo que pasa.
-function entorno({ M = ESCRITORIO, aj = {}, nubeOK = false, convs = [], idbFalla = false } = {}) {
-  const avisos = [];
-  const almacen = new Map();
-  const borrados = [];
-  let n = 0;
-  const idb = {
-    async poner(k, v) { if (idbFalla) throw new Error('sin sitio'); almacen.set(k, v); },
-    async leer(k) { return almacen.get(k); },
-    async borrar(k) { borrados.push(k); if (k === 'pdf-roto') throw new Error('no'); almacen.delete(k); },
+// Los PDF guardados van a IndexedDB.
+const idb = indexedDBFalso();
+ponerGlobal('indexedDB', idb.indexedDB);
+ponerGlobal('window', globalThis);
+
+// Imágenes: el navegador las decodifica y el lienzo da el JPEG reducido ("JPEG" en base64);
+// con `imagenRota` la imagen no se decodifica.
+let imagenRota = false;
+ponerGlobal('Image', class {
+  set src(url) {
+    queueMicrotask(() => {
+      if (imagenRota) return this.onerror();
+      this.naturalWidth = 2560;
+      this.naturalHeight = 1440;
+      this.onload();
+    });
+  }
+});
+const lienzoFalso = () => ({
+  ...elementoFalso('canvas'),
+  getContext: () => ({ fillRect() {}, drawImage() {} }),
+  toDataURL: () => 'data:image/jpeg;base64,SlBFRw==',
+});
+
+// La zona de las fichas de adjuntos. Cada vez que la página la pinta apunta lo añadido desde el
+// pintado anterior (con un lote cada vez, lo que recibió añadirArchivos) y ofrece sus botones
+// «✕», uno por cada data-i del marcado, para pulsarlos.
+function zonaFalsa() {
+  let vistos = 0;
+  let alPintar = () => {};
+  const zona = {
+    lotes: [],
+    botones: [],
+    set innerHTML(html) {
+      zona.botones = [...html.matchAll(/data-i="(\d+)"/g)].map(([, i]) => ({
+        dataset: { i },
+        addEventListener(tipo, fn) { if (tipo === 'click') this.click = fn; },
+      }));
+      zona.lotes.push(adjuntos.slice(vistos).map((a) => a.nombre));
+      vistos = adjuntos.length;
+      alPintar();
+    },
+    querySelectorAll: (sel) => (sel === '.quitarAdjunto' ? zona.botones : []),
+    // Hasta que se hayan pintado `n` lotes.
+    pintados: (n) => new Promise((listo) => {
+      alPintar = () => { if (zona.lotes.length >= n) listo(); };
+      alPintar();
+    }),
   };
-  const ctx = cargar(['50-adjuntos.js'], {
-    DecompressionStream, ReadableStream, Blob, btoa,
-    aviso: (t) => avisos.push(t), idb, nuevaId: () => 'id' + (++n), $: () => null, esc: String,
-    M, aj: { modelo: 'm', modeloNube: 'vista', ...aj }, nubeOK, adjuntos: [], convs,
-  });
-  const añadir = async (...archivos) => {
-    await ctx.añadirArchivos(archivos);
-    return plano(ctx.adjuntos);
-  };
-  return { ctx, avisos, almacen, borrados, añadir };
+  return zona;
 }
 
-const textoDe = (datos, nombre) => entorno().ctx.textoOffice(archivo(datos, nombre));
+// La página mínima que el archivo necesita, con piezas del navegador que apuntan lo que pasa.
+function entorno({ M = ESCRITORIO, aj = {}, nubeOK = false, convs = [], idbFalla = false } = {}) {
+  // Con idbFalla no se puede guardar; «pdf-roto» nunca se deja borrar.
+  idb.vaciar((operacion, clave) => (operacion === 'poner' && idbFalla) || (operacion === 'borrar' && clave === 'pdf-roto'));
+  imagenRota = false;
+  const zona = zonaFalsa();
+  const entrada = { oyentes: {}, addEventListener(tipo, fn) { this.oyentes[tipo] = fn; } };
+  const documento = documentoFalso({ '#adjuntos': zona, '#entrada': entrada });
+  documento.createElement = (etiqueta) => (etiqueta === 'canvas' ? lienzoFalso() : elementoFalso(etiqueta));
+  ponerGlobal('document', documento);
+  ponerM(M);
+  ponerAj({ modelo: 'm', modeloNube: 'vista', ...aj });
+  ponerNubeOK(nubeOK);
+  ponerAdjuntos([]);
+  ponerConvs(convs);
+  const añadir = async (...archivos) => {
+    await añadirArchivos(archivos);
+    return plano(adjuntos);
+  };
+  return { avisos: documento.avisos, almacen: idb.datos, borrados: idb.borrados, zona, entrada, documento, añadir };
+}
+
+const textoDe = (datos, nombre) => textoOffice(archivo(datos, nombre));
 
 test('leerZip lee miembros guardados y comprimidos, a trozos y solo cuando se piden', async () => {
-  const { ctx } = entorno();
   const largo = 'áéíóú ñ €'.repeat(30000); // caracteres de varios bytes a caballo entre trozos
   const zip = crearZip([
     { nombre: 'guardado.txt', datos: 'hola ñandú', metodo: 0 },
@@ -71,7 +130,7 @@ test('leerZip lee miembros guardados y comprimidos, a trozos y solo cuando se pi
   // También sobre una vista que no empieza en el byte 0 de su memoria.
   const conRelleno = Buffer.concat([Buffer.alloc(7), zip]);
   for (const entrada of [zip.buffer.slice(zip.byteOffset, zip.byteOffset + zip.length), conRelleno.subarray(7)]) {
-    const mapa = await ctx.leerZip(entrada);
+    const mapa = await leerZip(entrada);
     assert.deepEqual(Object.keys(mapa), ['guardado.txt', 'grande-guardado.txt', 'comprimido.xml', 'roto.bin', 'dir/ñ.txt']);
     assert.equal(await mapa['guardado.txt'](), 'hola ñandú');
     assert.equal(await mapa['grande-guardado.txt'](), largo);
@@ -83,8 +142,7 @@ test('leerZip lee miembros guardados y comprimidos, a trozos y solo cuando se pi
 });
 
 test('leerZip: el mapa no tiene prototipo y "__proto__" es un nombre más', async () => {
-  const { ctx } = entorno();
-  const mapa = await ctx.leerZip(crearZip([
+  const mapa = await leerZip(crearZip([
     { nombre: '__proto__', datos: 'p' }, { nombre: 'constructor', datos: 'c' }, { nombre: 'toString', datos: 't' },
   ]));
   assert.equal(Object.getPrototypeOf(mapa), null);
@@ -96,7 +154,6 @@ test('leerZip: el mapa no tiene prototipo y "__proto__" es un nombre más', asyn
 });
 
 test('leerZip rechaza (sin excepción suelta) archivos que no son ZIP o traen posiciones falsas', async () => {
-  const { ctx } = entorno();
   const bueno = [{ nombre: 'a.txt', datos: 'a' }];
   const casos = {
     'no es ZIP': Buffer.from('PK? esto no es un zip, es texto'),
@@ -107,10 +164,10 @@ test('leerZip rechaza (sin excepción suelta) archivos que no son ZIP o traen po
     'cabecera local fuera del archivo': crearZip([{ ...bueno[0], central: { local: 0xffffff00 } }]),
   };
   for (const [caso, datos] of Object.entries(casos)) {
-    await assert.rejects(ctx.leerZip(datos), undefined, caso);
+    await assert.rejects(leerZip(datos), undefined, caso);
   }
   // 60000 bytes de cola caben en la búsqueda del registro final.
-  const conCola = await ctx.leerZip(Buffer.concat([crearZip(bueno), Buffer.alloc(60000)]));
+  const conCola = await leerZip(Buffer.concat([crearZip(bueno), Buffer.alloc(60000)]));
   assert.equal(await conCola['a.txt'](), 'a');
   // Fallos que solo aparecen al leer el miembro.
   const perezosos = {
@@ -119,13 +176,12 @@ test('leerZip rechaza (sin excepción suelta) archivos que no son ZIP o traen po
     'método desconocido': crearZip([{ ...bueno[0], metodo: 0, central: { metodo: 12 } }]),
   };
   for (const [caso, datos] of Object.entries(perezosos)) {
-    const mapa = await ctx.leerZip(datos);
+    const mapa = await leerZip(datos);
     await assert.rejects(mapa['a.txt'](), undefined, caso);
   }
 });
 
-test('xmlTexto quita etiquetas y decodifica las cinco entidades y las referencias numéricas, &amp; la última', () => {
-  const { ctx } = entorno();
+test('xmlTexto quita etiquetas y decodifica las cinco entidades y las referencias numéricas, &amp; la última', async () => {
   const casos = [
     ['<a>uno</a> <b x="1>">dos</b>', 'uno ">dos'],
     ['&lt;b&gt; &quot;x&quot; &apos;y&apos; &amp;', '<b> "x" \'y\' &'],
@@ -136,17 +192,18 @@ test('xmlTexto quita etiquetas y decodifica las cinco entidades y las referencia
     ['suelto < sin cierre', 'suelto < sin cierre'],
     ['<?xml version="1.0"?><!-- nota --><r/>', ''],
   ];
-  for (const [xml, esperado] of casos) assert.equal(ctx.xmlTexto(xml), esperado, xml);
+  for (const [xml, esperado] of casos) assert.equal(xmlTexto(xml), esperado, xml);
   // Una referencia partida entre dos trozos del miembro se decodifica igual.
   const textos = [];
-  const escaner = ctx.escanerXml(() => {}, (t) => textos.push(t));
-  for (const trozo of ['<t>a&#x1F6', '00;b&#1', '0;c</t>']) escaner.trozo(trozo);
-  escaner.fin();
+  const miembro = Object.assign(async () => '', {
+    async* trozos() { yield* ['<t>a&#x1F6', '00;b&#1', '0;c</t>']; },
+  });
+  await xmlRecorrer(miembro, undefined, () => {}, (t) => textos.push(t));
   assert.equal(textos.join(''), 'a😀b\nc');
   // Sin retroceso: 400 KiB de "<" salen tal cual.
   const menores = '<'.repeat(400 * 1024);
-  assert.equal(ctx.xmlTexto(menores), menores);
-  assert.equal(ctx.xmlTexto('x' + '<a '.repeat(100000)), 'x' + '<a '.repeat(100000));
+  assert.equal(xmlTexto(menores), menores);
+  assert.equal(xmlTexto('x' + '<a '.repeat(100000)), 'x' + '<a '.repeat(100000));
 });
 
 test('.docx: párrafos, tabuladores (no los topes), saltos, tres o más saltos en dos y recorte', async () => {
@@ -212,9 +269,8 @@ test('.xlsx de 5000 filas: se leen las primeras 2001', async () => {
 });
 
 test('Documentos reales escritos por LibreOffice', async () => {
-  const { ctx } = entorno();
-  assert.equal(await ctx.textoOffice(fijo('texto.docx')), TEXTO_DOCX);
-  assert.equal(await ctx.textoOffice(fijo('hoja.xlsx')), [
+  assert.equal(await textoOffice(fijo('texto.docx')), TEXTO_DOCX);
+  assert.equal(await textoOffice(fijo('hoja.xlsx')), [
     'Hoja «Ventas»:',
     'Producto ; Unidades ; Precio ; Total',
     'Manzanas ; 12 ; 0.5 ; 6',
@@ -224,12 +280,12 @@ test('Documentos reales escritos por LibreOffice', async () => {
     'Comprar <más> "fruta" & verdura',
     'Línea uno\nLínea dos ; Otra celda partida',
   ].join('\n'));
-  assert.equal(await ctx.textoOffice(fijo('diapositivas.pptx')), [
+  assert.equal(await textoOffice(fijo('diapositivas.pptx')), [
     'Diapositiva 1:', 'Plan de 2025', 'Crecer un 20 %', 'Abrir en Valencia & Sevilla', '',
     'Diapositiva 2:', 'Presupuesto', 'Primera parte segunda parte', '',
     'Diapositiva 3:', 'Gracias',
   ].join('\n'));
-  await assert.rejects(ctx.textoOffice(archivo('x', 'viejo.doc')), /formato/);
+  await assert.rejects(textoOffice(archivo('x', 'viejo.doc')), /formato/);
 });
 
 test('añadirArchivos: documentos y texto, con sus límites y avisos', async (t) => {
@@ -307,7 +363,7 @@ test('añadirArchivos: imágenes según el modelo en uso', async (t) => {
   for (const c of casos) {
     await t.test(c.caso, async () => {
       const e = entorno({ M: c.M, aj: c.aj });
-      e.ctx.reducirImagen = async () => { if (c.falla) throw new Error('imagen'); return 'SlBFRw=='; };
+      imagenRota = !!c.falla;
       assert.deepEqual(await e.añadir(foto()), c.adjuntos || []);
       assert.deepEqual(e.avisos, c.avisos || []);
     });
@@ -334,8 +390,11 @@ test('añadirArchivos: PDF solo en Nube, hasta 12 MB, guardado entero en el alma
   });
   await t.test('en Nube: base64 en el almacén y un adjunto con su id', async () => {
     const e = entorno({ M: NUBE, nubeOK: true });
-    assert.deepEqual(await e.añadir(archivo(bytes, 'informe', 'application/pdf')), [{ tipo: 'pdf', nombre: 'informe', id: 'pdf-id1' }]);
-    assert.equal(e.almacen.get('pdf-id1'), bytes.toString('base64'));
+    const añadidos = await e.añadir(archivo(bytes, 'informe', 'application/pdf'));
+    const id = añadidos[0]?.id;
+    assert.match(id, /^pdf-[0-9a-z]+$/);
+    assert.deepEqual(añadidos, [{ tipo: 'pdf', nombre: 'informe', id }]);
+    assert.equal(e.almacen.get(id), bytes.toString('base64'));
     assert.deepEqual(e.avisos, []);
   });
   await t.test('si el almacén falla, no se pudo abrir', async () => {
@@ -346,11 +405,10 @@ test('añadirArchivos: PDF solo en Nube, hasta 12 MB, guardado entero en el alma
 });
 
 test('aBase64 en trozos de 32768 bytes da el base64 estándar con relleno', async () => {
-  const { ctx } = entorno();
   for (const n of [0, 1, 2, 3, 32768, 32769, 100001]) {
     const b = Buffer.alloc(n);
     for (let i = 0; i < n; i++) b[i] = (i * 7 + 3) & 0xff;
-    assert.equal(await ctx.aBase64(archivo(b, 'x')), b.toString('base64'), String(n));
+    assert.equal(await aBase64(archivo(b, 'x')), b.toString('base64'), String(n));
   }
 });
 
@@ -411,7 +469,7 @@ test('Un documento más grande que el tope se lee si su principio ya da el texto
     for (let i = 1; i <= 10000; i++) filas.push(fila(i));
     return Buffer.from(`<worksheet><sheetData>${filas.join('')}</sheetData></worksheet>`);
   }) }]);
-  const lineas = (await e.ctx.textoOffice(archivo(hoja, 'h.xlsx'))).split('\n');
+  const lineas = (await textoOffice(archivo(hoja, 'h.xlsx'))).split('\n');
   assert.equal(lineas.length, 1 + 2001);
   assert.equal(lineas.at(-1), 'f2001');
 });
@@ -432,44 +490,51 @@ test('borrarAdjuntos borra los PDF de todos los mensajes e ignora los fallos', a
     { role: 'user', content: 'c', pdfs: ['pdf-c'] },
   ] };
   for (const k of ['pdf-a', 'pdf-c', 'pdf-otro']) e.almacen.set(k, 'x');
-  await e.ctx.borrarAdjuntos(c);
+  await borrarAdjuntos(c);
   assert.deepEqual(e.borrados, ['pdf-a', 'pdf-roto', 'pdf-c']);
   assert.deepEqual([...e.almacen.keys()], ['pdf-otro']);
-  await e.ctx.borrarAdjuntos({}); // sin mensajes: nada que hacer
+  await borrarAdjuntos({}); // sin mensajes: nada que hacer
 });
 
 test('Quitar un PDF pendiente lo borra del almacén salvo que un mensaje lo use', async () => {
   const convs = [{ id: 'c', mensajes: [{ role: 'user', pdfs: ['pdf-usado'] }] }];
   const e = entorno({ convs });
-  e.ctx.adjuntos.push({ tipo: 'pdf', nombre: 'a.pdf', id: 'pdf-nuevo' }, { tipo: 'pdf', nombre: 'b.pdf', id: 'pdf-usado' },
+  adjuntos.push({ tipo: 'pdf', nombre: 'a.pdf', id: 'pdf-nuevo' }, { tipo: 'pdf', nombre: 'b.pdf', id: 'pdf-usado' },
     { tipo: 'txt', nombre: 'c.txt', datos: 'x' });
-  e.ctx.quitarAdjunto(0);
-  e.ctx.quitarAdjunto(0);
+  pintarAdjuntos();
+  // Se pulsa dos veces el «✕» de la primera ficha; cada pulsación vuelve a pintar las que quedan.
+  e.zona.botones[0].click();
+  e.zona.botones[0].click();
   await new Promise((r) => setTimeout(r, 10));
-  assert.deepEqual(plano(e.ctx.adjuntos), [{ tipo: 'txt', nombre: 'c.txt', datos: 'x' }]);
+  assert.deepEqual(plano(adjuntos), [{ tipo: 'txt', nombre: 'c.txt', datos: 'x' }]);
   assert.deepEqual(e.borrados, ['pdf-nuevo']);
 });
 
 test('Pegar o soltar archivos los pasa; sin archivos, el navegador sigue a lo suyo', async () => {
   const e = entorno();
-  const recibidos = [];
-  e.ctx.añadirArchivos = async (lista) => { recibidos.push([...lista].map((f) => f.name)); };
+  conectarAdjuntos();
+  const pegar = e.entrada.oyentes.paste;
+  const soltarEn = e.documento.oyentes.drop;
   const evento = (campo, datos) => {
     const ev = { [campo]: datos, prevenido: false, preventDefault() { this.prevenido = true; } };
     return ev;
   };
   const f = archivo('x', 'a.txt');
+  // Lo que llega a añadirArchivos se lee y se pinta: cada lote pintado es lo que recibió.
   const conArchivos = evento('clipboardData', { files: [f] });
-  e.ctx.alPegarAdjuntos(conArchivos);
+  pegar(conArchivos);
+  await e.zona.pintados(1);
   const soloTexto = evento('clipboardData', { files: [], items: [{ kind: 'string' }] });
-  e.ctx.alPegarAdjuntos(soloTexto);
+  pegar(soloTexto);
   const desdeItems = evento('clipboardData', { files: [], items: [{ kind: 'file', getAsFile: () => f }] });
-  e.ctx.alPegarAdjuntos(desdeItems);
+  pegar(desdeItems);
+  await e.zona.pintados(2);
   const soltar = evento('dataTransfer', { files: [f, f], types: ['Files'] });
-  e.ctx.alSoltarArchivos(soltar);
+  soltarEn(soltar);
+  await e.zona.pintados(3);
   const soltarTexto = evento('dataTransfer', { files: [], types: ['text/plain'] });
-  e.ctx.alSoltarArchivos(soltarTexto);
+  soltarEn(soltarTexto);
   assert.deepEqual([conArchivos, soloTexto, desdeItems, soltar, soltarTexto].map((ev) => ev.prevenido), [true, false, true, true, false]);
-  assert.deepEqual(recibidos, [['a.txt'], ['a.txt'], ['a.txt', 'a.txt']]);
+  assert.deepEqual(e.zona.lotes, [['a.txt'], ['a.txt'], ['a.txt', 'a.txt']]);
 });
 

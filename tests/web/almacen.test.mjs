@@ -1,7 +1,17 @@
 // Estado, registros y almacenamiento de la página del chat, sin navegador.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cargar, en } from './cargar.mjs';
+import { cargarConvs, conv, convs, persistir, ponerActual, ponerConvs, sinGuardar } from '../../pagina/chat/nucleo/conversaciones.js';
+import { AJ_DEF, cargarAjustes } from '../../pagina/chat/nucleo/ajustes.js';
+import { ponerMP } from '../../pagina/chat/nucleo/estado.js';
+import { MotorEscritorio } from '../../pagina/chat/motores/escritorio.js';
+import { MotorNavegador } from '../../pagina/chat/motores/navegador.js';
+import { MotorNube } from '../../pagina/chat/motores/nube.js';
+import { escribir, leer } from '../../pagina/comun/almacen.js';
+import { esc } from '../../pagina/comun/escapar.js';
+import { alGancho } from '../../pagina/comun/ganchos.js';
+import { nuevaId } from '../../pagina/comun/ids.js';
+import { documentoFalso, ponerGlobal } from './navegador-falso.mjs';
 
 const plano = (x) => JSON.parse(JSON.stringify(x));
 
@@ -19,14 +29,25 @@ class Almacen {
   removeItem(k) { this.datos.delete(k); }
 }
 
-function pagina({ local = new Almacen(), sesion = new Almacen() } = {}) {
-  const ctx = cargar(['10-almacen.js', '20-motores.js'], { localStorage: local, sessionStorage: sesion, crypto: globalThis.crypto });
-  ctx.avisos = [];
-  ctx.marcas = 0;
-  en(ctx, 'aviso = (t) => { avisos.push(t); }');
-  return ctx;
-}
+// La sincronización aún no existe: persistir la avisa por su gancho.
+let marcas = 0;
+alGancho('marcarCambio', () => { marcas++; });
 
+// Almacenamientos nuevos, ningún aviso ni marca y las conversaciones de la página vacías.
+// Devuelve los avisos que la página cuelgue del documento.
+function pagina({ local = new Almacen(), sesion = new Almacen() } = {}) {
+  ponerGlobal('localStorage', local);
+  ponerGlobal('sessionStorage', sesion);
+  const documento = documentoFalso();
+  ponerGlobal('document', documento);
+  ponerGlobal('window', globalThis);
+  marcas = 0;
+  ponerConvs([]);
+  ponerActual(null);
+  ponerMP(null);
+  MotorNube.info = null;
+  return documento.avisos;
+}
 const IMG = 'x'.repeat(5000);
 const conImagen = (id, extra = {}) => ({
   id, titulo: id, fecha: 1, asistente: 'general', ...extra,
@@ -34,11 +55,10 @@ const conImagen = (id, extra = {}) => ({
 });
 
 test('esc deja ver literalmente los cinco caracteres especiales', () => {
-  const ctx = pagina();
-  assert.equal(en(ctx, `esc('<a href="x">Tom & Jerry\\'s</a>')`),
+  assert.equal(esc('<a href="x">Tom & Jerry\'s</a>'),
     '&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&#39;s&lt;/a&gt;');
-  assert.equal(en(ctx, 'esc(42)'), '42');
-  assert.equal(en(ctx, 'esc(null)'), '');
+  assert.equal(esc(42), '42');
+  assert.equal(esc(null), '');
 });
 
 test('leer da el valor por defecto si falta, está vacío, no es JSON o el almacenamiento falla', () => {
@@ -46,25 +66,24 @@ test('leer da el valor por defecto si falta, está vacío, no es JSON o el almac
   local.datos.set('a', '{"x":1}');
   local.datos.set('vacia', '');
   local.datos.set('rota', '{x');
-  const ctx = pagina({ local });
-  assert.deepEqual(plano(en(ctx, 'leer("a", 0)')), { x: 1 });
-  for (const k of ['falta', 'vacia', 'rota']) assert.equal(en(ctx, `leer(${JSON.stringify(k)}, 'def')`), 'def');
+  pagina({ local });
+  assert.deepEqual(leer('a', 0), { x: 1 });
+  for (const k of ['falta', 'vacia', 'rota']) assert.equal(leer(k, 'def'), 'def');
   local.getItem = () => { throw new DOMException('no', 'SecurityError'); };
-  assert.equal(en(ctx, 'leer("a", "def")'), 'def');
+  assert.equal(leer('a', 'def'), 'def');
 });
 
 test('escribir dice si el almacenamiento aceptó el valor', () => {
   const local = new Almacen(40);
-  const ctx = pagina({ local });
-  assert.equal(en(ctx, 'escribir("k", [1, 2])'), true);
+  pagina({ local });
+  assert.equal(escribir('k', [1, 2]), true);
   assert.equal(local.datos.get('k'), '[1,2]');
-  assert.equal(en(ctx, 'escribir("k", "y".repeat(100))'), false);
+  assert.equal(escribir('k', 'y'.repeat(100)), false);
 });
 
 test('nuevaId: la hora en base 36 y cuatro caracteres al azar', () => {
-  const ctx = pagina();
   const antes = Date.now();
-  const ids = new Set(Array.from({ length: 50 }, () => en(ctx, 'nuevaId()')));
+  const ids = new Set(Array.from({ length: 50 }, () => nuevaId()));
   assert.equal(ids.size, 50);
   for (const id of ids) {
     assert.match(id, /^[0-9a-z]+$/);
@@ -76,8 +95,8 @@ test('nuevaId: la hora en base 36 y cuatro caracteres al azar', () => {
 test('ajustes guardados sobre los predeterminados: falta un campo, gana lo guardado y lo ajeno se queda', () => {
   const local = new Almacen();
   local.datos.set('brisel_ajustes', JSON.stringify({ ctx: '16384', tema: 'oscuro', otro: 5 }));
-  const ctx = pagina({ local });
-  const aj = plano(en(ctx, 'cargarAjustes()'));
+  pagina({ local });
+  const aj = cargarAjustes();
   assert.equal(aj.ctx, '16384');
   assert.equal(aj.tema, 'oscuro');
   assert.equal(aj.otro, 5);
@@ -88,7 +107,7 @@ test('ajustes guardados sobre los predeterminados: falta un campo, gana lo guard
   assert.match(aj.sistema, /^Eres Brisel, un asistente/);
   for (const roto of ['[1]', 'null', '{x', '"texto"']) {
     local.datos.set('brisel_ajustes', roto);
-    assert.deepEqual(plano(en(ctx, 'cargarAjustes()')), plano(en(ctx, 'AJ_DEF')));
+    assert.deepEqual(cargarAjustes(), AJ_DEF);
   }
 });
 
@@ -97,8 +116,8 @@ test('al cargar, una conversación que está en las dos listas sale una vez, com
   const sesion = new Almacen();
   local.datos.set('brisel_convs', JSON.stringify([{ id: 'b', titulo: 'guardada', mensajes: [] }, { id: 'a', titulo: 'vieja', mensajes: [] }]));
   sesion.datos.set('brisel_convs_temp', JSON.stringify([{ id: 'a', titulo: 'de la pestaña', mensajes: [] }]));
-  const ctx = pagina({ local, sesion });
-  const lista = plano(en(ctx, 'cargarConvs()'));
+  pagina({ local, sesion });
+  const lista = cargarConvs();
   assert.deepEqual(lista.map((c) => [c.id, c.titulo, !!c.temporal]), [['a', 'de la pestaña', true], ['b', 'guardada', false]]);
 });
 
@@ -113,65 +132,67 @@ test('al cargar, lo ilegible cuenta como ninguna conversación', () => {
     const sesion = new Almacen();
     if (temp !== null) sesion.datos.set('brisel_convs_temp', temp);
     if (fijas !== null) local.datos.set('brisel_convs', fijas);
-    assert.deepEqual(plano(en(pagina({ local, sesion }), 'cargarConvs()')), []);
+    pagina({ local, sesion });
+    assert.deepEqual(cargarConvs(), []);
   }
   const sesion = new Almacen();
   sesion.getItem = () => { throw new Error('sin acceso'); };
   const local = new Almacen();
   local.datos.set('brisel_convs', '[{"id":"x"}]');
-  assert.deepEqual(plano(en(pagina({ local, sesion }), 'cargarConvs()')).map((c) => c.id), ['x']);
+  pagina({ local, sesion });
+  assert.deepEqual(cargarConvs().map((c) => c.id), ['x']);
 });
 
 test('persistir: las temporales van a la pestaña, las demás a localStorage, y avisa a la sincronización', () => {
   const local = new Almacen();
   const sesion = new Almacen();
-  const ctx = pagina({ local, sesion });
-  ctx.Sync = { marcar: () => { ctx.marcas++; } };
-  ctx.lista = [conImagen('t', { temporal: true }), conImagen('f')];
-  en(ctx, 'convs = lista; persistir()');
+  const avisos = pagina({ local, sesion });
+  ponerConvs([conImagen('t', { temporal: true }), conImagen('f')]);
+  persistir();
   assert.deepEqual(JSON.parse(sesion.datos.get('brisel_convs_temp')).map((c) => c.id), ['t']);
   const fijas = JSON.parse(local.datos.get('brisel_convs'));
   assert.deepEqual(fijas.map((c) => c.id), ['f']);
   assert.equal(fijas[0].mensajes[0].images[0], IMG);
-  assert.equal(ctx.marcas, 1);
-  assert.deepEqual(ctx.avisos, []);
+  assert.equal(marcas, 1);
+  assert.deepEqual(avisos, []);
   // Sin temporales, la clave de la pestaña desaparece.
-  en(ctx, 'convs = convs.filter((c) => !c.temporal); persistir()');
+  ponerConvs(convs.filter((c) => !c.temporal));
+  persistir();
   assert.equal(sesion.datos.has('brisel_convs_temp'), false);
 });
 
 test('persistir con el almacenamiento lleno de imágenes: quita todas, también las nuevas, y guarda', () => {
   const local = new Almacen(4000); // cabe el texto, no una sola imagen
-  const ctx = pagina({ local });
-  ctx.lista = [conImagen('nueva'), conImagen('vieja')];
-  en(ctx, 'convs = lista; persistir()');
+  const avisos = pagina({ local });
+  ponerConvs([conImagen('nueva'), conImagen('vieja')]);
+  persistir();
   const guardadas = JSON.parse(local.datos.get('brisel_convs'));
   assert.deepEqual(guardadas.map((c) => c.id), ['nueva', 'vieja']);
-  for (const c of [...guardadas, ...plano(en(ctx, 'convs'))]) {
+  for (const c of [...guardadas, ...plano(convs)]) {
     assert.equal(c.mensajes[0].images, undefined);
     assert.equal(c.mensajes[0].sinImagen, true);
     assert.equal(c.mensajes[1].sinImagen, undefined, 'un mensaje sin imágenes no se marca');
   }
-  assert.deepEqual(ctx.avisos, []);
+  assert.deepEqual(avisos, []);
 });
 
 test('persistir sin sitio ni sin imágenes: avisa y las conversaciones siguen en memoria', () => {
   const local = new Almacen(10);
-  const ctx = pagina({ local });
-  ctx.lista = [conImagen('a'), conImagen('b')];
-  en(ctx, 'convs = lista; persistir()');
-  assert.deepEqual(ctx.avisos, ['No queda espacio para guardar más conversaciones. Borra alguna antigua.']);
+  const avisos = pagina({ local });
+  ponerConvs([conImagen('a'), conImagen('b')]);
+  persistir();
+  assert.deepEqual(avisos, ['No queda espacio para guardar más conversaciones. Borra alguna antigua.']);
   assert.equal(local.datos.has('brisel_convs'), false);
-  assert.equal(en(ctx, 'convs.length'), 2);
+  assert.equal(convs.length, 2);
   assert.equal(local.escrituras, 2, 'un intento con imágenes y otro sin ellas');
 });
 
 test('persistir con la pestaña llena: las temporales pierden sus imágenes y lo demás sigue', () => {
   const sesion = new Almacen(4000);
   const local = new Almacen();
-  const ctx = pagina({ local, sesion });
-  ctx.lista = [conImagen('t', { temporal: true }), conImagen('f')];
-  en(ctx, 'convs = lista; persistir()');
+  pagina({ local, sesion });
+  ponerConvs([conImagen('t', { temporal: true }), conImagen('f')]);
+  persistir();
   const temp = JSON.parse(sesion.datos.get('brisel_convs_temp'));
   assert.equal(temp[0].mensajes[0].images, undefined);
   assert.equal(temp[0].mensajes[0].sinImagen, true);
@@ -181,39 +202,39 @@ test('persistir con la pestaña llena: las temporales pierden sus imágenes y lo
   // Si ni así cabe, se ignora: no lanza y las guardadas se escriben igual.
   const sesion2 = new Almacen(5);
   const local2 = new Almacen();
-  const ctx2 = pagina({ local: local2, sesion: sesion2 });
-  ctx2.lista = [conImagen('t', { temporal: true }), conImagen('f')];
-  en(ctx2, 'convs = lista; persistir()');
+  const avisos2 = pagina({ local: local2, sesion: sesion2 });
+  ponerConvs([conImagen('t', { temporal: true }), conImagen('f')]);
+  persistir();
   assert.equal(sesion2.datos.has('brisel_convs_temp'), false);
   assert.deepEqual(JSON.parse(local2.datos.get('brisel_convs')).map((c) => c.id), ['f']);
-  assert.deepEqual(ctx2.avisos, []);
+  assert.deepEqual(avisos2, []);
 });
 
 test('conv() da la conversación abierta o nada', () => {
-  const ctx = pagina();
-  en(ctx, 'convs = [{ id: "a", mensajes: [] }, { id: "b", mensajes: [] }]');
-  assert.equal(en(ctx, 'conv()'), undefined);
-  en(ctx, 'actual = "b"');
-  assert.equal(en(ctx, 'conv().id'), 'b');
-  en(ctx, 'actual = "zz"');
-  assert.equal(en(ctx, 'conv()'), undefined);
+  pagina();
+  ponerConvs([{ id: 'a', mensajes: [] }, { id: 'b', mensajes: [] }]);
+  assert.equal(conv(), undefined);
+  ponerActual('b');
+  assert.equal(conv().id, 'b');
+  ponerActual('zz');
+  assert.equal(conv(), undefined);
 });
 
 test('sinGuardar: solo en la web, con cuentas en la nube y sin usuario', () => {
-  const ctx = pagina();
+  pagina();
   const casos = [
     // [motor privado, info de la nube, esperado]
-    ['null', { cuentas: true }, false],
-    ['MotorEscritorio', { cuentas: true }, false],
-    ['MotorEscritorio', { cuentas: true, usuario: { email: 'a@b.c' } }, false],
-    ['MotorNavegador', { cuentas: true }, true],
-    ['MotorNavegador', { cuentas: true, usuario: { email: 'a@b.c' } }, false],
-    ['MotorNavegador', { cuentas: false }, false],
-    ['MotorNavegador', null, false],
+    [null, { cuentas: true }, false],
+    [MotorEscritorio, { cuentas: true }, false],
+    [MotorEscritorio, { cuentas: true, usuario: { email: 'a@b.c' } }, false],
+    [MotorNavegador, { cuentas: true }, true],
+    [MotorNavegador, { cuentas: true, usuario: { email: 'a@b.c' } }, false],
+    [MotorNavegador, { cuentas: false }, false],
+    [MotorNavegador, null, false],
   ];
   for (const [mp, info, esperado] of casos) {
-    ctx.infoNube = info;
-    en(ctx, `MP = ${mp}; MotorNube.info = infoNube`);
-    assert.equal(en(ctx, 'sinGuardar()'), esperado, `${mp} ${JSON.stringify(info)}`);
+    ponerMP(mp);
+    MotorNube.info = info;
+    assert.equal(sinGuardar(), esperado, `${mp && mp.tipo} ${JSON.stringify(info)}`);
   }
 });

@@ -2,15 +2,20 @@
 // razonamiento y, sobre todo, que ningún texto del modelo acabe como marcado ejecutable.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { cargar, en } from './cargar.mjs';
+import { enLinea, markdown } from '../../pagina/chat/markdown/markdown.js';
+import { separarRazon } from '../../pagina/chat/markdown/razon.js';
+import { dominio, htmlFuentes, sinCitas } from '../../pagina/chat/markdown/fuentes.js';
 
-const ctx = cargar(['40-markdown.js']);
-const markdown = en(ctx, 'markdown');
-const enLinea = en(ctx, 'enLinea');
-const separarRazon = en(ctx, 'separarRazon');
-const sinCitas = en(ctx, 'sinCitas');
-const dominio = en(ctx, 'dominio');
-const htmlFuentes = en(ctx, 'htmlFuentes');
+// Los bloques "lista" y "documento" leen el idioma de window.IDIOMA al dibujarse.
+globalThis.window = globalThis;
+function enInglés(dibujar) {
+  globalThis.IDIOMA = 'en';
+  try {
+    return dibujar();
+  } finally {
+    delete globalThis.IDIOMA;
+  }
+}
 
 // Comprobador estructural del HTML producido: todo "<" abre una etiqueta permitida con
 // atributos permitidos entre comillas dobles; los href solo son http(s); el texto no
@@ -133,7 +138,7 @@ describe('bloques cercados', () => {
 });
 
 describe('bloque "lista"', () => {
-  const lista = (src, c = ctx) => en(c, 'markdown')('```lista\n' + src + '\n```');
+  const lista = (src) => markdown('```lista\n' + src + '\n```');
   test('título con "#", marcas quitadas y copia oculta', () => {
     assert.equal(lista('# Compra\n- pan\n\n  [x] leche\n2. huevos\n* [ ] sal\n3.5 kg de harina\n**aceite**'),
       '<div class="codigo listaBloque" data-sin-traducir><div class="cab"><span class="tit">Compra</span>' +
@@ -154,7 +159,7 @@ describe('bloque "lista"', () => {
     seguro(html);
   });
   test('en inglés, textos propios en inglés', () => {
-    const html = lista('- a', cargar(['40-markdown.js'], { IDIOMA: 'en' }));
+    const html = enInglés(() => lista('- a'));
     assert.match(html, /<span class="tit">List<\/span><button type="button" data-lista-guardar>Save to my lists<\/button><button type="button" data-copiar>Copy<\/button>/);
   });
 });
@@ -170,7 +175,7 @@ describe('bloque "documento"', () => {
       '<pre hidden><code>Estimada **Ana**:\nle escribo\n\n\n**Un saludo**, &lt;Luis&gt;</code></pre></div>');
   });
   test('en inglés', () => {
-    const html = en(cargar(['40-markdown.js'], { IDIOMA: 'en' }), 'markdown("```documento\\nHi\\n```")');
+    const html = enInglés(() => markdown('```documento\nHi\n```'));
     assert.match(html, /<span>Document<\/span><button type="button" data-doc-word title="Download as Word">Word<\/button><button type="button" data-doc-pdf title="Save as PDF or print">PDF<\/button><button type="button" data-copiar>Copy<\/button>/);
   });
 });

@@ -2,7 +2,15 @@
 // recomendado, los modelos permitidos por el plan, el elegido cuando falta y la nota del modo.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cargar, en } from './cargar.mjs';
+import { abrirSinPrivado } from '../../pagina/chat/modelos/bienvenida.js';
+import { modeloPermitido, refrescar, sugerido } from '../../pagina/chat/modelos/elegido.js';
+import { notaModo } from '../../pagina/chat/inicio/modos.js';
+import { MotorEscritorio } from '../../pagina/chat/motores/escritorio.js';
+import { MotorNavegador } from '../../pagina/chat/motores/navegador.js';
+import { MotorNube } from '../../pagina/chat/motores/nube.js';
+import { AJ_DEF, aj, ponerAj } from '../../pagina/chat/nucleo/ajustes.js';
+import { ponerM, ponerMP, ponerNubeOK } from '../../pagina/chat/nucleo/estado.js';
+import { documentoFalso, elementoFalso, ponerGlobal } from './navegador-falso.mjs';
 
 const UA = {
   chromeLinux: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Safari/537.36',
@@ -14,10 +22,34 @@ const UA = {
   raro: 'Navegador/1.0',
 };
 
-function pagina({ ua = UA.chromeLinux, plataforma = 'Linux x86_64', toques = 0, memoria, globales = {} } = {}) {
+// Lo que la página escribe en el diálogo «Privado no disponible» y en la nota del modo.
+const cuerpoSinPrivado = elementoFalso();
+const dlgSinPrivado = { open: false, showModal() { this.open = true; }, querySelector: (s) => (s === '.dlgCuerpo' ? cuerpoSinPrivado : null) };
+const nota = elementoFalso();
+
+// Un navegador con esta identificación y la página recién abierta: sin motores ni nube.
+function pagina({ ua = UA.chromeLinux, plataforma = 'Linux x86_64', toques = 0, memoria } = {}) {
   const navigator = { userAgent: ua, platform: plataforma, maxTouchPoints: toques };
   if (memoria !== undefined) navigator.deviceMemory = memoria;
-  return cargar(['10-almacen.js', '20-motores.js', '70-modelos.js', '80-inicio.js'], { navigator, ...globales });
+  ponerGlobal('navigator', navigator);
+  ponerGlobal('window', globalThis);
+  ponerGlobal('document', documentoFalso({ '#dlgSinPrivado': dlgSinPrivado, '#nota': nota }));
+  ponerGlobal('matchMedia', undefined);
+  ponerGlobal('fetch', undefined);
+  ponerAj({ ...AJ_DEF });
+  ponerM(null);
+  ponerMP(null);
+  ponerNubeOK(false);
+  MotorNavegador.motivo = '';
+  MotorNube.info = null;
+  MotorNube.catalogo = [];
+}
+
+// El motivo y los botones que enseña el diálogo, sin su nota fija del final.
+function htmlSinPrivado() {
+  dlgSinPrivado.open = false;
+  abrirSinPrivado();
+  return cuerpoSinPrivado.innerHTML.split('<p class="dlgNota">')[0];
 }
 
 // Texto plano de un trozo de HTML.
@@ -34,11 +66,11 @@ test('htmlSinPrivado: motivo, app y botones según el navegador', () => {
     { ua: UA.raro, motivo: 'Este navegador no puede usar la tarjeta gráfica para la IA (WebGPU).', app: ['/#descargar', 'Descargar la app'] },
   ];
   for (const c of casos) {
-    const ctx = pagina(c);
-    if (c.motivoMotor) en(ctx, `MotorNavegador.motivo = ${JSON.stringify(c.motivoMotor)}`);
+    pagina(c);
+    if (c.motivoMotor) MotorNavegador.motivo = c.motivoMotor;
     for (const nube of [false, true]) {
-      en(ctx, `nubeOK = ${nube}`);
-      const html = en(ctx, 'htmlSinPrivado()');
+      ponerNubeOK(nube);
+      const html = htmlSinPrivado();
       const motivo = /<p class="sinPrivadoMotivo">([^<]*)<\/p>/.exec(html)[1];
       assert.equal(motivo, c.motivo, c.ua);
       const enlace = /<a class="[^"]*" href="([^"]*)"( download)?>([^<]*)<\/a>/.exec(html);
@@ -47,31 +79,35 @@ test('htmlSinPrivado: motivo, app y botones según el navegador', () => {
       assert.equal(html.includes('data-usar-nube'), nube, 'el botón de la Nube solo con la nube disponible');
     }
   }
-  const linux = plano(pagina({ ua: UA.chromeLinux }).htmlSinPrivado());
+  pagina({ ua: UA.chromeLinux });
+  const linux = plano(htmlSinPrivado());
   assert.ok(linux.includes('La solución más fácil es la app de escritorio para Linux: funciona en cualquier ordenador, es más rápida y tiene más modelos. También puedes probar con Chrome o Edge actualizados en Windows o Mac.'), linux);
-  const raro = plano(pagina({ ua: UA.raro }).htmlSinPrivado());
+  pagina({ ua: UA.raro });
+  const raro = plano(htmlSinPrivado());
   assert.ok(raro.includes('La solución más fácil es la app de escritorio: funciona en cualquier ordenador, es más rápida y tiene más modelos. También puedes probar con Chrome o Edge actualizados.'), raro);
-  assert.ok(!plano(pagina({ ua: UA.android }).htmlSinPrivado()).includes('app de escritorio'));
+  pagina({ ua: UA.android });
+  assert.ok(!plano(htmlSinPrivado()).includes('app de escritorio'));
 });
 
 test('sugerido: Mini en el móvil con el navegador, Ligero con poca memoria en el escritorio, el recomendado si no', () => {
   const casos = [
-    [{ ua: UA.android }, 'MotorNavegador', 'Qwen3.5-0.8B-q4f16_1-MLC'],
-    [{ ua: UA.chromeLinux, memoria: 4 }, 'MotorNavegador', 'Qwen3.5-2B-q4f16_1-MLC'],
-    [{ ua: UA.chromeLinux, memoria: 4 }, 'MotorEscritorio', 'qwen3.5:2b'],
-    [{ ua: UA.chromeLinux, memoria: 8 }, 'MotorEscritorio', 'qwen3.5:4b'],
-    [{ ua: UA.safariMac }, 'MotorEscritorio', 'qwen3.5:4b'], // sin deviceMemory
-    [{ ua: UA.android, memoria: 2 }, 'MotorEscritorio', 'qwen3.5:2b'],
+    [{ ua: UA.android }, MotorNavegador, 'Qwen3.5-0.8B-q4f16_1-MLC'],
+    [{ ua: UA.chromeLinux, memoria: 4 }, MotorNavegador, 'Qwen3.5-2B-q4f16_1-MLC'],
+    [{ ua: UA.chromeLinux, memoria: 4 }, MotorEscritorio, 'qwen3.5:2b'],
+    [{ ua: UA.chromeLinux, memoria: 8 }, MotorEscritorio, 'qwen3.5:4b'],
+    [{ ua: UA.safariMac }, MotorEscritorio, 'qwen3.5:4b'], // sin deviceMemory
+    [{ ua: UA.android, memoria: 2 }, MotorEscritorio, 'qwen3.5:2b'],
   ];
   for (const [opciones, motor, id] of casos) {
-    const ctx = pagina(opciones);
-    en(ctx, `MP = M = ${motor}`);
-    assert.equal(en(ctx, 'sugerido().id'), id, JSON.stringify(opciones) + ' ' + motor);
+    pagina(opciones);
+    ponerMP(motor);
+    ponerM(motor);
+    assert.equal(sugerido().id, id, JSON.stringify(opciones) + ' ' + motor.tipo);
   }
 });
 
 test('modeloPermitido: sin info todo; la lista del usuario; si no, la del primer plan; sin lista, todo', () => {
-  const ctx = pagina();
+  pagina();
   const casos = [
     [null, true],
     [{ planes: [{ modelos: ['a'] }] }, false],
@@ -83,34 +119,41 @@ test('modeloPermitido: sin info todo; la lista del usuario; si no, la del primer
     [{ usuario: {}, planes: [{ modelos: ['a'] }] }, false],
   ];
   for (const [infoNube, esperado] of casos) {
-    en(ctx, `MotorNube.info = ${JSON.stringify(infoNube)}`);
-    assert.equal(en(ctx, "modeloPermitido('b')"), esperado, JSON.stringify(infoNube));
+    MotorNube.info = infoNube;
+    assert.equal(modeloPermitido('b'), esperado, JSON.stringify(infoNube));
   }
 });
 
-test('el elegido que falta: el mayor instalado del catálogo, uno ajeno, el de la nube o el mismo con :latest', () => {
+test('el elegido que falta: el mayor instalado del catálogo, uno ajeno, el de la nube o el mismo con :latest', async () => {
   const casos = [
-    { motor: 'MotorEscritorio', elegido: 'qwen3.5:9b', hay: ['qwen3.5:2b', 'gemma4:e4b'], queda: 'gemma4:e4b' },
-    { motor: 'MotorEscritorio', elegido: '', hay: ['mistral:7b'], queda: 'mistral:7b' },
-    { motor: 'MotorEscritorio', elegido: 'qwen3.5:2b', hay: ['qwen3.5:2b', 'gemma4:e4b'], queda: 'qwen3.5:2b' },
-    { motor: 'MotorEscritorio', elegido: 'llama3.2', hay: ['qwen3.5:2b', 'llama3.2:latest'], queda: 'llama3.2:latest' },
-    { motor: 'MotorEscritorio', elegido: 'x', hay: [], queda: 'x' },
-    { motor: 'MotorNube', elegido: 'viejo', hay: ['n1', 'n2'], queda: 'n1', campo: 'modeloNube' },
+    { motor: MotorEscritorio, elegido: 'qwen3.5:9b', hay: ['qwen3.5:2b', 'gemma4:e4b'], queda: 'gemma4:e4b' },
+    { motor: MotorEscritorio, elegido: '', hay: ['mistral:7b'], queda: 'mistral:7b' },
+    { motor: MotorEscritorio, elegido: 'qwen3.5:2b', hay: ['qwen3.5:2b', 'gemma4:e4b'], queda: 'qwen3.5:2b' },
+    { motor: MotorEscritorio, elegido: 'llama3.2', hay: ['qwen3.5:2b', 'llama3.2:latest'], queda: 'llama3.2:latest' },
+    { motor: MotorEscritorio, elegido: 'x', hay: [], queda: 'x' },
+    { motor: MotorNube, elegido: 'viejo', hay: ['n1', 'n2'], queda: 'n1', campo: 'modeloNube' },
   ];
   for (const c of casos) {
-    const ctx = pagina();
+    pagina();
     const campo = c.campo || 'modelo';
-    en(ctx, `MotorNube.catalogo = [{ id: 'n1' }, { id: 'n2' }]; MP = MotorEscritorio; M = ${c.motor};
-      aj.${campo} = ${JSON.stringify(c.elegido)}; instalados = ${JSON.stringify(c.hay.map((id) => ({ id })))}; corregirElegido()`);
-    assert.equal(en(ctx, `aj.${campo}`), c.queda, JSON.stringify(c));
+    // Al refrescar, el motor local y la nube contestan y los modelos instalados son `hay`.
+    ponerGlobal('fetch', async (url) => {
+      if (url === '/api/tags') return new Response(JSON.stringify({ models: c.hay.map((name) => ({ name })) }));
+      if (url.startsWith('/nube/info')) return new Response(JSON.stringify({ disponible: true, modelos: c.hay.map((id) => ({ id })) }));
+      return new Response('{}');
+    });
+    ponerMP(MotorEscritorio);
+    ponerM(c.motor);
+    aj[campo] = c.elegido;
+    await refrescar();
+    assert.equal(aj[campo], c.queda, JSON.stringify({ ...c, motor: c.motor.tipo }));
   }
 });
 
 test('notaModo: Nube ancha y estrecha, con y sin prueba, y los dos Privado', () => {
-  const nota = { textContent: '' };
-  const ctx = pagina({ globales: { document: { querySelector: (s) => (s === '#nota' ? nota : null) } } });
+  pagina();
   let estrecho = false;
-  ctx.matchMedia = () => ({ matches: estrecho });
+  ponerGlobal('matchMedia', () => ({ matches: estrecho }));
   const casos = [
     [{ cuentas: true, sinCuenta: 10, restantes: 3 }, false,
       'Prueba sin cuenta: te quedan 3 mensajes. Brisel Nube procesa tus mensajes en sus servidores y los guarda cifrados y sin tu nombre 30 días por seguridad.'],
@@ -124,15 +167,20 @@ test('notaModo: Nube ancha y estrecha, con y sin prueba, y los dos Privado', () 
     [{ cuentas: true, sinCuenta: 10, restantes: 2 }, true, 'Quedan 2 mensajes de prueba · Cifrado 30 días'],
     [{ cuentas: true, sinCuenta: 10, restantes: 0, privacidad: { guarda: false } }, true, 'Has usado los mensajes de prueba · Sin guardar tus mensajes'],
   ];
-  en(ctx, 'MP = MotorEscritorio; M = MotorNube');
+  ponerMP(MotorEscritorio);
+  ponerM(MotorNube);
   for (const [infoNube, angosto, texto] of casos) {
-    en(ctx, `MotorNube.info = ${JSON.stringify(infoNube)}`);
+    MotorNube.info = infoNube;
     estrecho = angosto;
-    en(ctx, 'notaModo()');
+    notaModo();
     assert.equal(nota.textContent, texto, JSON.stringify(infoNube));
   }
-  en(ctx, 'M = MP = MotorEscritorio; notaModo()');
+  ponerM(MotorEscritorio);
+  ponerMP(MotorEscritorio);
+  notaModo();
   assert.equal(nota.textContent, 'Modo Privado: Brisel funciona en tu equipo y lo que escribes no se envía a ningún servidor.');
-  en(ctx, 'M = MP = MotorNavegador; notaModo()');
+  ponerM(MotorNavegador);
+  ponerMP(MotorNavegador);
+  notaModo();
   assert.equal(nota.textContent, 'Modo Privado: Brisel funciona dentro de tu navegador y lo que escribes no sale de tu equipo.');
 });

@@ -2,10 +2,12 @@
 // de nuevo, da siempre lo mismo que dibujar la respuesta entera.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cargar } from './cargar.mjs';
+import { ultimoCorte } from '../../pagina/chat/hilo/vivo.js';
+import { markdown } from '../../pagina/chat/markdown/markdown.js';
 import { markdownLargo } from '../comun/respuesta-larga.mjs';
 
-const ctx = cargar(['40-markdown.js', '62-vivo.js']);
+// Los bloques "lista" y "documento" leen el idioma de window.IDIOMA al dibujarse.
+globalThis.window = globalThis;
 
 // Deja crecer `texto` de `paso` en `paso` caracteres como en vivo y compara en cada momento.
 function crecer(texto, paso) {
@@ -14,14 +16,14 @@ function crecer(texto, paso) {
   let cortes = 0;
   for (let n = Math.min(paso, texto.length); ; n = Math.min(n + paso, texto.length)) {
     const parcial = texto.slice(0, n);
-    const corte = ctx.ultimoCorte(parcial, fijo);
+    const corte = ultimoCorte(parcial, fijo);
     assert.ok(corte >= fijo && corte <= n);
     if (corte > fijo) {
-      html += ctx.markdown(parcial.slice(fijo, corte));
+      html += markdown(parcial.slice(fijo, corte));
       fijo = corte;
       cortes++;
     }
-    assert.equal(html + ctx.markdown(parcial.slice(fijo)), ctx.markdown(parcial), `${JSON.stringify(parcial.slice(-80))} (${n} de ${texto.length})`);
+    assert.equal(html + markdown(parcial.slice(fijo)), markdown(parcial), `${JSON.stringify(parcial.slice(-80))} (${n} de ${texto.length})`);
     if (n === texto.length) return { cortes, fijo };
   }
 }

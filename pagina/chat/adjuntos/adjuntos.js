@@ -135,7 +135,7 @@ function adjPdfEnUso(id) {
   return enMensajes || adjuntos.some((a) => a && a.id === id);
 }
 // Borra del almacén los PDF de todos los mensajes de `c`; los fallos no importan.
-function borrarAdjuntos(c) {
+export function borrarAdjuntos(c) {
   const ids = [];
   for (const m of (c && Array.isArray(c.mensajes) ? c.mensajes : [])) {
     if (m && Array.isArray(m.pdfs)) for (const id of m.pdfs) if (typeof id === 'string') ids.push(id);

@@ -19,7 +19,7 @@ function xmlEntidades(t) {
 }
 // El texto sin etiquetas ("<" hasta el siguiente ">") y con las cinco entidades decodificadas.
 // Un "<" sin ">" detrás no es etiqueta y se queda. Recorrido lineal con indexOf.
-function xmlTexto(texto) {
+export function xmlTexto(texto) {
   const s = String(texto ?? '');
   const partes = [];
   let i = 0;

@@ -9,7 +9,7 @@ let menuAbierto = null; // { menu, cerrar }
 function cerrarMenuFlotante() {
   if (menuAbierto) menuAbierto.cerrar(false);
 }
-function menuFlotante(ancla, opciones) {
+export function menuFlotante(ancla, opciones) {
   cerrarMenuFlotante();
   const menu = document.createElement('div');
   menu.className = 'menuFlot';

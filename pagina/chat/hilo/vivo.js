@@ -14,7 +14,7 @@ const MUESTRA_VIVO = 64; // caracteres con los que se comprueba que lo ya dibuja
 // delante. `desde` es un corte anterior (fuera de todo bloque), así que buscar desde ahí da lo
 // mismo que buscar desde el principio. Con "\r" o U+0000 (que el visor quita antes de buscar
 // los bloques) no se corta: se dibuja entero, como siempre.
-function ultimoCorte(texto, desde) {
+export function ultimoCorte(texto, desde) {
   if (/[\r\u0000]/.test(texto.slice(desde))) return desde;
   const valla = new RegExp(MD_VALLA.source, 'g');
   let corte = desde;

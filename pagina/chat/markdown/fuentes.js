@@ -5,7 +5,7 @@ import { urlWeb } from '../../comun/url-segura.js';
 export function sinCitas(texto) {
   return String(texto ?? '').replace(/\[\^\d+\]/g, '');
 }
-function dominio(dir) {
+export function dominio(dir) {
   try {
     const host = new URL(dir).hostname;
     return host ? host.replace(/^www\./, '') : dir;

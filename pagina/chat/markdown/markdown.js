@@ -164,7 +164,7 @@ function mdDocumento(contenido) {
 }
 // Reglas en línea sobre texto YA escapado, en este orden; cada una actúa sobre el
 // resultado de la anterior (también dentro de `código`).
-function enLinea(texto) {
+export function enLinea(texto) {
   return String(texto ?? '')
     .replace(/`([^`\n]+)`/g, '<code>$1</code>')
     .replace(/\*\*([^*\n]+)\*\*/g, '<strong>$1</strong>')

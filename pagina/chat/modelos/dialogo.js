@@ -1,6 +1,5 @@
 // El diálogo de modelos: tarjetas, descargas y borrado.
 import { abrirDialogo, invitarACuenta, ofrecerPlanes } from '../nucleo/dialogos.js';
-import { lanzarGancho } from '../../comun/ganchos.js';
 import { alPulsarUsarNube } from './bienvenida.js';
 import { idElegido, modeloPermitido, pintarSelector, refrescar } from './elegido.js';
 import { claveModelo, ficha, nombreModelo } from '../motores/catalogo.js';

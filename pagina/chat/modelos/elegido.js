@@ -12,7 +12,7 @@ import { MotorNube } from '../motores/nube.js';
 import { aj, guardarAjustes } from '../nucleo/ajustes.js';
 import { conv } from '../nucleo/conversaciones.js';
 import { M, MP, instalados, motorListo, ponerInstalados, ponerMotorListo } from '../nucleo/estado.js';
-import { agenteUsuario, esMovil } from '../../comun/dispositivo.js';
+import { esMovil } from '../../comun/dispositivo.js';
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 

@@ -4,7 +4,7 @@ import { escribir, leer } from '../../comun/almacen.js';
 const K_AJUSTES = 'brisel_ajustes';
 
 export const SISTEMA_DEF = 'Eres Brisel, un asistente de inteligencia artificial que funciona en el equipo del usuario, sin enviar nada a internet. Eres claro, útil y cercano. Respondes en el idioma del usuario.';
-const AJ_DEF = Object.freeze({
+export const AJ_DEF = Object.freeze({
   sistema: SISTEMA_DEF,
   temp: 0.7,
   ctx: '8192',

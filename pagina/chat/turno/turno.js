@@ -12,7 +12,7 @@ import { MotorNube } from '../motores/nube.js';
 import { aj } from '../nucleo/ajustes.js';
 import { aviso } from '../nucleo/aviso.js';
 import { actual, conv, convs, persistir, ponerActual, sinGuardar } from '../nucleo/conversaciones.js';
-import { abrirDialogo, invitarACuenta, ofrecerPlanes } from '../nucleo/dialogos.js';
+import { invitarACuenta, ofrecerPlanes } from '../nucleo/dialogos.js';
 import { M, adjuntos, asisNuevo, generando, instalados, motorListo, ponerAdjuntos, ponerGenerando } from '../nucleo/estado.js';
 import { mensajesParaModelo } from './para-el-modelo.js';
 import { SIN_MODELO, SIN_NUBE, VACIA_LOCAL, VACIA_NUBE, textoDeFallo, textoEspera } from './textos.js';
@@ -28,7 +28,7 @@ const CONFIRMAR_EDICION = 'Se borrarán los mensajes posteriores de esta convers
 const ICO_ENVIAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><path d="M12 19V5M6 11l6-6 6 6"/></svg>';
 const ICO_PARAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><rect x="7" y="7" width="10" height="10" rx="2" fill="currentColor" stroke="none"/></svg>';
 // Tarjeta patrocinada que llegó con la respuesta; se enseña al terminar el turno.
-let anuncioPend = null;
+export let anuncioPend = null;
 // --- Botón de enviar ---
 
 export function actualizarEnviar() {
@@ -125,7 +125,7 @@ export function enviar() {
 // --- La respuesta ---
 
 // Junta un trozo del flujo con el mensaje en curso.
-function absorber(m, x) {
+export function absorber(m, x) {
   if (!x || typeof x !== 'object') return;
   if (x.texto) m.texto += String(x.texto);
   if (x.razon) m.razon += String(x.razon);
