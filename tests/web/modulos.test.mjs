@@ -4,6 +4,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
+import { readdirSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import { ESLint } from 'eslint';
 import globals from 'globals';
 import { RAIZ } from '../comun/lanzador.mjs';
@@ -45,4 +47,18 @@ test('los módulos de pagina/ no usan nada sin importarlo ni importan nada sin u
   const mensajes = resultados.flatMap((r) =>
     r.messages.map((m) => `${path.relative(RAIZ, r.filePath)}:${m.line} ${m.message} (${m.ruleId})`));
   assert.deepEqual(mensajes, []);
+});
+
+// Un ciclo de imports que lee algo al cargar solo funciona en un orden: cada módulo (menos la
+// entrada, que actúa sobre la página) se tiene que poder cargar el primero, en un proceso limpio.
+test('cada módulo se puede cargar el primero', () => {
+  const modulos = readdirSync(path.join(RAIZ, 'pagina'), { recursive: true })
+    .filter((f) => f.endsWith('.js') && path.basename(f) !== 'principal.js');
+  const fallos = [];
+  for (const m of modulos) {
+    const r = spawnSync(process.execPath, ['--input-type=module', '-e', `await import(${JSON.stringify(path.join(RAIZ, 'pagina', m))});`],
+      { encoding: 'utf8' });
+    if (r.status !== 0) fallos.push(`${m}: ${r.stderr.split('\n').find((l) => /Error/.test(l))}`);
+  }
+  assert.deepEqual(fallos, []);
 });

@@ -1,8 +1,6 @@
 // Motores de la página del chat (local, navegador y nube) y sus funciones, sin navegador.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-// escritorio.js va antes que catalogo.js: se importan en ciclo y, si catalogo.js se evalúa
-// primero, escritorio.js lee CAT_ESCRITORIO antes de que exista.
 import { MotorEscritorio } from '../../pagina/chat/motores/escritorio.js';
 import { claveModelo, ficha, nombreModelo } from '../../pagina/chat/motores/catalogo.js';
 import { MotorNavegador } from '../../pagina/chat/motores/navegador.js';

@@ -1,6 +1,5 @@
 // Conversaciones guardadas (localStorage) y sin guardar (sessionStorage).
 import { lanzarGancho } from '../../comun/ganchos.js';
-import { MotorEscritorio } from '../motores/escritorio.js';
 import { MotorNube } from '../motores/nube.js';
 import { aviso } from './aviso.js';
 import { MP } from './estado.js';
@@ -16,7 +15,7 @@ export function conv() {
 }
 // En la web, sin cuenta iniciada, las conversaciones nuevas no se guardan (quedan en la pestaña).
 export function sinGuardar() {
-  if (!MP || MP === MotorEscritorio) return false;
+  if (!MP || MP.tipo === 'escritorio') return false;
   const i = MotorNube.info;
   return !!(i && i.cuentas && !i.usuario);
 }
