@@ -3,7 +3,7 @@
 // se va, recargar; y el teclado, el menú flotante y el cajón lateral.
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, enviarTexto, finTurno, sembrar } from './comun-chat.mjs';
+import { escenario, abrirChat, enviarTexto, finTurno, sembrar, arrancada, esperarMotor, convVista, conversaciones, pantalla } from './comun-chat.mjs';
 import { arrancarMotorFalso } from '../falsos/motor.mjs';
 
 let e;
@@ -30,11 +30,28 @@ function guardada(n, id = 'conv1') {
 const respuestaEs = (pagina, t) => pagina.waitForFunction((t) => [...document.querySelectorAll('.msg.ia .respuesta')].at(-1)?.textContent.trim() === t, t);
 const parrafo = (pagina, t) => pagina.waitForFunction((t) => [...document.querySelectorAll('.msg.ia .respuesta p')].some((p) => p.textContent === t), t);
 
-const estadoHilo = (pagina) => pagina.evaluate(() => ({
-  mensajes: conv() ? conv().mensajes.map((m) => [m.role, m.visible ?? m.texto, m.error || '']) : null,
-  nodos: [...document.querySelectorAll('#hilo .msg')].length,
-  entrada: document.getElementById('entrada').value,
-}));
+// Lo guardado de la conversación a la vista, los mensajes en el hilo y la entrada.
+const estadoHilo = async (pagina) => {
+  const c = await convVista(pagina);
+  return {
+    mensajes: c ? c.mensajes.map((m) => [m.role, m.visible ?? m.texto, m.error || '']) : null,
+    ...(await pagina.evaluate(() => ({
+      nodos: [...document.querySelectorAll('#hilo .msg')].length,
+      entrada: document.getElementById('entrada').value,
+    }))),
+  };
+};
+
+// Abre una conversación guardada por la dirección, como un enlace a ella, y espera al arranque.
+async function abrirConv(pagina, id) {
+  await pagina.goto(`${e.url}/?c=${id}`);
+  await arrancada(pagina);
+}
+
+// Cambia ajustes guardados, como lo haría Ajustes; la página los lee al cargar.
+const cambiarAjustes = (pagina, cambios) => pagina.evaluate((cambios) => {
+  localStorage.setItem('brisel_ajustes', JSON.stringify({ ...JSON.parse(localStorage.getItem('brisel_ajustes') || '{}'), ...cambios }));
+}, cambios);
 
 test('Enter envía; la respuesta llega en vivo y el razonamiento se pliega al terminar', async () => {
   const { pagina, propios } = await abrirChat(e, { antes: sembrar() });
@@ -205,16 +222,19 @@ test('editar la penúltima pregunta pide confirmación; cancelar no cambia nada;
     };
     await editarPregunta2();
 
-    // Dejar la edición con «Nueva conversación» y volver: todo sigue ahí.
+    // Dejar la edición con «Nueva conversación» y volver: todo sigue ahí. Sin la lista de
+    // conversaciones en la página, se vuelve por su dirección.
     await pagina.click('#nueva');
+    assert.equal(await pantalla(pagina), 'inicio');
     assert.equal(await guardados(), 6);
-    await pagina.evaluate(() => { actual = 'conv1'; pintarChat(); });
+    await abrirConv(pagina, 'conv1');
     assert.equal((await estadoHilo(pagina)).nodos, 6);
     // Dejarla cerrando la pestaña (o recargando): también.
     await editarPregunta2();
     await pagina.reload();
-    await pagina.waitForFunction(() => motorListo === true);
-    await pagina.evaluate(() => { actual = 'conv1'; pintarChat(); });
+    await arrancada(pagina);
+    await esperarMotor(pagina, 'escritorio', true);
+    await abrirConv(pagina, 'conv1');
     assert.equal((await estadoHilo(pagina)).nodos, 6);
 
     // La pregunta editada se envía como una nueva: ahora sí se va lo de después.
@@ -246,7 +266,8 @@ test('una respuesta vacía se pide otra vez sin razonar; si vuelve vacía, se di
     assert.equal(r.mensajes.length, 2);
     assert.equal(r.nodos, 2);
     assert.match(r.mensajes[1][1], /^Hola, soy qwen3:4b/);
-    assert.equal(await pagina.evaluate(() => aj.razonar), true, 'el ajuste vuelve a su valor');
+    // El ajuste vuelve a su valor: sigue guardado y la próxima petición vuelve a razonar (abajo).
+    assert.equal(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_ajustes')).razonar), true);
 
     // Vacía dos veces: el mensaje de respuesta vacía, con «Otra respuesta».
     e.motor.limpiar();
@@ -259,12 +280,14 @@ test('una respuesta vacía se pide otra vez sin razonar; si vuelve vacía, se di
     assert.equal(r.mensajes.length, 4);
     assert.equal(r.mensajes[3][2], 'El modelo no ha devuelto ninguna respuesta. Pulsa «Otra respuesta» o prueba con otro modelo en Modelos.');
     assert.equal(await pagina.textContent('.msg.ia[data-i="3"] .error'), r.mensajes[3][2]);
-    assert.equal(await pagina.evaluate(() => [conv()._reintento, aj.razonar].join()), ',true');
-    // «Otra respuesta» funciona bajo el error.
+    assert.equal('_reintento' in (await convVista(pagina)), false, 'sin rastro del intento');
+    // «Otra respuesta» funciona bajo el error, y vuelve a razonar.
+    e.motor.limpiar();
     await pagina.click('.msg.ia[data-i="3"] [data-accion="otra"]');
     await finTurno(pagina);
     r = await estadoHilo(pagina);
     assert.deepEqual([r.mensajes.length, r.mensajes[3][2]], [4, '']);
+    assert.deepEqual(chats().map((p) => p.json.think), [true], 'el ajuste volvió a su valor');
   } finally {
     await pagina.close();
   }
@@ -290,8 +313,10 @@ test('sin mostrar el razonamiento, la respuesta se ve igual y el razonamiento no
   try {
     await respuestaEs(pagina, 'Son 4.');
     assert.equal(await pagina.locator('.razon').count(), 0);
-    await pagina.evaluate(() => { aj.pensar = true; pintarChat(); });
+    await cambiarAjustes(pagina, { pensar: true });
+    await abrirConv(pagina, 'piensa');
     assert.equal(await pagina.textContent('.razon .razonTxt'), 'Y compruebo.Calculo 2 + 2.');
+    assert.equal(await pagina.textContent('.msg.ia .respuesta'), 'Son 4.');
   } finally {
     await pagina.close();
   }
@@ -300,13 +325,16 @@ test('sin mostrar el razonamiento, la respuesta se ve igual y el razonamiento no
 test('sin modelos no se envía nada: aviso y diálogo de modelos, con la entrada intacta', async () => {
   const modelos = e.motor.modelos;
   e.motor.modelos = [];
-  const { pagina } = await abrirChat(e, { antes: sembrar() });
+  // Sin modelos, una conversación nueva enseña la primera vez, sin compositor: se escribe en una
+  // guardada de antes de borrarlos.
+  const { pagina } = await abrirChat(e, { ruta: '/?c=conv1', antes: sembrar({ convs: [guardada(2)] }) });
   try {
     const antes = await pagina.evaluate(() => localStorage.getItem('brisel_convs'));
-    await pagina.evaluate(() => { document.getElementById('entrada').value = 'hola'; enviar(); });
+    await enviarTexto(pagina, 'hola');
     assert.equal(await pagina.textContent('.aviso'), 'Primero descarga un modelo');
     await pagina.waitForFunction(() => document.getElementById('dlgModelos').open);
-    assert.deepEqual(await pagina.evaluate(() => [document.getElementById('entrada').value, localStorage.getItem('brisel_convs'), actual]), ['hola', antes, null]);
+    assert.deepEqual(await pagina.evaluate(() => [document.getElementById('entrada').value, localStorage.getItem('brisel_convs'),
+      sessionStorage.getItem('brisel_convs_temp'), document.querySelectorAll('#hilo .msg').length]), ['hola', antes, null, 2]);
     assert.equal(chats().length, 0);
   } finally {
     e.motor.modelos = modelos;
@@ -348,9 +376,10 @@ test('la conversación sigue ahí tras recargar la página', async () => {
   try {
     await enviarTexto(pagina, 'Recuérdame');
     await finTurno(pagina);
-    const id = await pagina.evaluate(() => actual);
-    await pagina.goto(`${e.url}/?c=${id}`);
-    await pagina.waitForFunction(() => motorListo !== null && document.querySelectorAll('#hilo .msg').length === 2);
+    const { id } = await convVista(pagina);
+    await abrirConv(pagina, id);
+    await pagina.waitForFunction(() => document.querySelectorAll('#hilo .msg').length === 2);
+    assert.equal((await convVista(pagina)).id, id);
     const r = await estadoHilo(pagina);
     assert.deepEqual(r.mensajes.map((m) => m[1]), ['Recuérdame', 'Hola, soy llama3.2:3b. Me has escrito: «Recuérdame».']);
     assert.equal(await pagina.textContent('.msg.ia .respuesta'), r.mensajes[1][1]);
@@ -406,7 +435,7 @@ test('teclado: Escape con un diálogo abierto solo lo cierra; sin diálogo detie
     await pagina.waitForFunction(() => document.getElementById('dlgModelos').open);
     await pagina.keyboard.press('Escape');
     await pagina.waitForFunction(() => !document.getElementById('dlgModelos').open);
-    assert.equal(await pagina.evaluate(() => generando !== null), true, 'la respuesta sigue');
+    assert.equal(await pagina.evaluate(() => document.getElementById('enviar').classList.contains('parar')), true, 'la respuesta sigue');
     e.motor.continuar();
     await respuestaEs(pagina, 'Sigo aquí y termino.');
     await pagina.locator('body').press('Escape');
@@ -425,13 +454,13 @@ test('teclado: Escape con un diálogo abierto solo lo cierra; sin diálogo detie
     // Enter durante una composición (IME) confirma el texto; no envía.
     await pagina.fill('#entrada', 'にほん');
     await pagina.evaluate(() => document.getElementById('entrada').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', keyCode: 229, isComposing: true, bubbles: true, cancelable: true })));
-    assert.deepEqual(await pagina.evaluate(() => [document.getElementById('entrada').value, conv().mensajes.length]), ['にほん', 2]);
+    assert.deepEqual([await pagina.inputValue('#entrada'), (await convVista(pagina)).mensajes.length], ['にほん', 2]);
     await pagina.fill('#entrada', '');
 
     // Ctrl+K: conversación nueva.
     await pagina.locator('.msg.ia .respuesta').click();
     await pagina.keyboard.press('Control+k');
-    assert.deepEqual(await pagina.evaluate(() => [actual, document.querySelectorAll('#hilo .msg').length, document.activeElement.id]), [null, 0, 'entrada']);
+    assert.deepEqual([await pantalla(pagina), ...await pagina.evaluate(() => [document.querySelectorAll('#hilo .msg').length, document.activeElement.id])], ['inicio', 0, 'entrada']);
   } finally {
     await pagina.close();
   }
@@ -444,16 +473,21 @@ test('«Nueva conversación» y el logotipo detienen la respuesta y dejan la pan
       e.motor.responder({ ruta: '/api/chat', pasoAPaso: true, lineas: [linea('A medias'), linea(' nunca'), FIN] });
       await enviarTexto(pagina, 'empieza ' + boton);
       await respuestaEs(pagina, 'A medias');
-      const id = await pagina.evaluate(() => actual);
+      const { id } = await convVista(pagina);
       await pagina.click(boton);
       await finTurno(pagina);
       const r = await pagina.evaluate((id) => ({
-        actual, asis: asisNuevo, mensajes: document.querySelectorAll('#hilo .msg').length, foco: document.activeElement.id,
+        mensajes: document.querySelectorAll('#hilo .msg').length, foco: document.activeElement.id,
         url: location.pathname, guardada: JSON.parse(localStorage.getItem('brisel_convs')).find((c) => c.id === id).mensajes[1],
       }), id);
-      assert.deepEqual([r.actual, r.asis, r.mensajes, r.foco, r.url], [null, 'general', 0, 'entrada', '/'], boton);
+      assert.deepEqual([await pantalla(pagina), r.mensajes, r.foco, r.url], ['inicio', 0, 'entrada', '/'], boton);
       assert.deepEqual([r.guardada.content, r.guardada.error], ['A medias', undefined]);
     }
+    // La conversación que empieza después de cada botón es del asistente general.
+    await enviarTexto(pagina, 'después');
+    await finTurno(pagina);
+    const asistentes = Object.fromEntries((await conversaciones(pagina)).map((c) => [c.titulo, c.asistente]));
+    assert.deepEqual([asistentes['empieza #logo'], asistentes['después']], ['general', 'general']);
   } finally {
     await pagina.close();
   }
@@ -564,7 +598,9 @@ test('capturas: respuesta en vivo, tema oscuro y pantalla estrecha; «Copiado»,
     await pagina.waitForFunction(() => [...document.querySelectorAll('.msg.ia [data-accion="copiar"]')].at(-1).textContent === 'Copiar', null, { timeout: 3000 });
 
     await pagina.setViewportSize({ width: 390, height: 800 });
-    await pagina.evaluate(() => { aj.tema = 'claro'; aplicarTema(); });
+    await cambiarAjustes(pagina, { tema: 'claro' });
+    await abrirConv(pagina, 'rica');
+    await pagina.waitForSelector('.msg.ia table');
     await pagina.waitForTimeout(300);
     await pagina.screenshot({ path: '/tmp/brisel-movil.png' });
     // La tabla ancha se desplaza de lado; sus palabras no se parten.
@@ -572,8 +608,11 @@ test('capturas: respuesta en vivo, tema oscuro y pantalla estrecha; «Copiado»,
       const celdas = [...t.querySelectorAll('th, td')];
       return [t.scrollWidth > t.clientWidth, celdas.every((c) => c.getClientRects().length === 1 && c.offsetHeight < 40)];
     }), [true, true]);
-    // Un aviso queda por encima del compositor, sin tapar sus botones.
-    const [abajo, arriba] = await pagina.evaluate(() => [aviso('Gracias por tu valoración').getBoundingClientRect().bottom,
+    // Un aviso queda por encima del compositor, sin tapar sus botones: el de un archivo que no se
+    // puede leer.
+    await pagina.setInputFiles('#archivo', { name: 'datos.bin', mimeType: 'application/octet-stream', buffer: Buffer.from([0, 1, 2]) });
+    await pagina.waitForSelector('.aviso');
+    const [abajo, arriba] = await pagina.evaluate(() => [document.querySelector('.aviso').getBoundingClientRect().bottom,
       document.querySelector('.compositor').getBoundingClientRect().top]);
     assert.ok(abajo <= arriba, `${abajo} > ${arriba}`);
   } finally {
