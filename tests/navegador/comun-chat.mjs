@@ -193,9 +193,10 @@ export async function convVista(pagina) {
   if (!vistas.length) return null;
   const preguntas = vistas.filter((v) => v.yo);
   const lista = await conversaciones(pagina);
+  // La burbuja enseña lo escrito o, si no hay, lo que se mandó en su lugar.
   return lista.find((c) => preguntas.every((v) => {
     const m = (c.mensajes || [])[v.i];
-    return m?.role === 'user' && (m.visible || m.content || '') === v.texto;
+    return m?.role === 'user' && [m.visible, m.content].some((t) => (t ?? '') === v.texto);
   })) ?? null;
 }
 
