@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
 import path from 'node:path';
 import { RAIZ } from '../comun/lanzador.mjs';
-import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue } from './comun-chat.mjs';
+import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue, arrancada, estadoMotor, convVista, conversaciones, fichas, clavesPdf, leerPdf } from './comun-chat.mjs';
 import { TEXTO_DOCX } from '../fijos/textos.mjs';
 
 // Uno lee imágenes y el otro no: el motor falso rechaza el chat con imágenes del segundo.
@@ -68,7 +68,7 @@ function abrir(ajustes) {
 const avisos = (pagina) => pagina.evaluate(() => window.__avisos);
 
 // Las claves del almacén de PDF de la página.
-const claves = (pagina) => pagina.evaluate(async () => (await idb._operar('readonly', (a) => a.getAllKeys())).map(String));
+const claves = clavesPdf;
 
 // Suelta un archivo sobre la página como lo haría el usuario al arrastrarlo desde el escritorio.
 function soltar(pagina, buffer, nombre, tipo) {
@@ -106,13 +106,13 @@ test('un PDF en Privado se rechaza: con la nube disponible, con la pista de Nube
     if (!caso.nube) e.nube.fijar('info', { cuerpo: { disponible: false } });
     const { pagina, propios } = await abrir({ modo: 'privado', modelo: 'llama3.2:3b' });
     try {
-      assert.deepEqual(await pagina.evaluate(() => [M === MotorEscritorio, nubeOK]), [true, caso.nube], caso.que);
+      // El motor local en uso; con la nube disponible, el selector de modo se ve.
+      assert.deepEqual([(await estadoMotor(pagina)).motor, await pagina.isVisible('#modos')], ['escritorio', caso.nube], caso.que);
       await pagina.setInputFiles('#archivo', { name: 'contrato.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.7 contrato') });
       await hastaQue(async () => (await avisos(pagina)).length, { que: 'el aviso del PDF' });
       assert.deepEqual(await avisos(pagina), [caso.aviso], caso.que);
       assert.equal(await pagina.textContent('.aviso'), caso.aviso);
-      assert.deepEqual(await pagina.evaluate(() => [adjuntos.length, document.querySelectorAll('#adjuntos .adjunto').length,
-        document.getElementById('enviar').disabled]), [0, 0, true], 'nada pendiente: no hay qué enviar');
+      assert.deepEqual([await fichas(pagina), await pagina.isDisabled('#enviar')], [[], true], 'nada pendiente: no hay qué enviar');
       assert.deepEqual(await claves(pagina), [], 'el PDF no se guarda');
       assert.deepEqual(propios(), []);
     } finally {
@@ -147,17 +147,17 @@ test('en Nube el PDF llega entero a la nube en `docs`, en base64, con su nombre 
     assert.doesNotMatch(u.docs[0], /^data:/);
     assert.equal(u.docs[0], pdf.toString('base64'), 'los bytes del PDF, en base64 estándar con relleno');
 
+    const guardada = await convVista(pagina);
     const r = await pagina.evaluate(() => ({
-      mensaje: conv().mensajes[0],
-      titulo: conv().titulo,
       burbuja: document.querySelector('.msg.yo .burbuja').innerText,
       respuesta: document.querySelector('.msg.ia .respuesta').textContent.trim(),
     }));
+    Object.assign(r, { mensaje: guardada.mensajes[0], titulo: guardada.titulo });
     assert.deepEqual(r.mensaje, { role: 'user', content: 'Resume este documento.', visible: '', archivos: ['Informe anual.PDF'], pdfs: [id] });
     assert.equal(r.titulo, 'Informe anual.PDF');
     assert.equal(r.burbuja, '📄 Informe anual.PDF\nResume este documento.', 'sin texto escrito, la burbuja enseña el contenido');
     assert.equal(r.respuesta, 'Es un informe de ventas.');
-    assert.equal(await pagina.evaluate((id) => idb.leer(id), id), pdf.toString('base64'), 'se queda en el almacén');
+    assert.equal(await leerPdf(pagina, id), pdf.toString('base64'), 'se queda en el almacén');
     assert.deepEqual(propios(), []);
   } finally {
     e.nube.olvidar('chat');
@@ -172,7 +172,7 @@ test('una imagen con un modelo que no lee imágenes: en Nube se rechaza al adjun
     await pagina.setInputFiles('#archivo', { name: 'foto.png', mimeType: 'image/png', buffer: PNG });
     await hastaQue(async () => (await avisos(pagina)).length, { que: 'el aviso de la imagen' });
     assert.deepEqual(await avisos(pagina), [AVISO_IMG_MODELO]);
-    assert.deepEqual(await pagina.evaluate(() => [adjuntos.length, document.querySelectorAll('#adjuntos .adjunto').length]), [0, 0]);
+    assert.deepEqual([await fichas(pagina), await pagina.isDisabled('#enviar')], [[], true]);
     assert.equal(chatsNube().length, 0);
     assert.deepEqual(propios(), []);
   } finally {
@@ -214,17 +214,18 @@ test('un .docx soltado en la página y «resume» llegan al motor como un solo c
     assert.deepEqual(messages.map((m) => m.role), ['system', 'user']);
     assert.deepEqual(messages[1], { role: 'user', content: 'Documento «texto.docx»:\n"""\n' + TEXTO_DOCX + '\n"""\n\nresume' });
 
+    const guardada = await convVista(pagina);
     const r = await pagina.evaluate(() => ({
       burbuja: document.querySelector('.msg.yo .burbuja').innerText,
-      mensaje: conv().mensajes[0],
-      titulo: conv().titulo,
-      pendientes: [adjuntos.length, document.querySelectorAll('#adjuntos .adjunto').length],
+      // Sin texto ni adjuntos pendientes no hay qué enviar.
+      pendientes: [document.querySelectorAll('#adjuntos .adjunto').length, document.getElementById('enviar').disabled],
       arrastrando: document.querySelectorAll('.arrastrando').length,
     }));
+    Object.assign(r, { mensaje: guardada.mensajes[0], titulo: guardada.titulo });
     assert.equal(r.burbuja, '📄 texto.docx\nresume', 'la burbuja enseña el nombre y lo escrito, no el documento');
     assert.deepEqual([r.mensaje.visible, r.mensaje.archivos, r.mensaje.images, r.mensaje.pdfs], ['resume', ['texto.docx'], undefined, undefined]);
     assert.equal(r.titulo, 'resume');
-    assert.deepEqual(r.pendientes, [0, 0]);
+    assert.deepEqual(r.pendientes, [0, true]);
     assert.equal(r.arrastrando, 0, 'soltar quita la marca de arrastre');
     assert.deepEqual(propios(), []);
   } finally {
@@ -257,8 +258,9 @@ test('una imagen pegada en Privado con un modelo que lee imágenes llega al moto
     const foto = await pagina.evaluate(async () => {
       const img = document.querySelector('.msg.yo .burbuja img.fotoMsg');
       await img.decode();
-      return { src: img.getAttribute('src'), alt: img.alt, an: img.naturalWidth, al: img.naturalHeight, titulo: conv().titulo };
+      return { src: img.getAttribute('src'), alt: img.alt, an: img.naturalWidth, al: img.naturalHeight };
     });
+    foto.titulo = (await convVista(pagina)).titulo;
     assert.equal(foto.src, 'data:image/jpeg;base64,' + u.images[0]);
     assert.deepEqual([foto.alt, foto.an, foto.al, foto.titulo], ['Imagen adjunta', 180, 180, 'Imagen']);
     assert.ok((await pagina.textContent('.msg.ia .respuesta')).includes('Hola, soy gemma3:4b.'));
@@ -270,7 +272,7 @@ test('una imagen pegada en Privado con un modelo que lee imágenes llega al moto
 
 test('borrar una conversación con un PDF lo quita del almacén; los de las demás se quedan', async () => {
   // La lista de conversaciones aún no tiene botón de borrar: se sigue el camino que seguirá él
-  // (quitarla de la lista, guardar y borrar sus adjuntos).
+  // (quitarla de las guardadas y borrar sus adjuntos con el de la página).
   const { pagina, propios } = await abrir({ modo: 'nube', modeloNube: 'brisel-estandar' });
   try {
     e.nube.fijar('chat', { lineas: [{ texto: 'Leído.' }, { id: 'r-leido' }] });
@@ -278,24 +280,24 @@ test('borrar una conversación con un PDF lo quita del almacén; los de las dem�
     for (const nombre of ['primero.pdf', 'segundo.pdf']) {
       await pagina.keyboard.press('Control+k');
       await pagina.setInputFiles('#archivo', { name: nombre, mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4 ' + nombre) });
-      await pagina.waitForFunction(() => adjuntos.length === 1);
+      await pagina.waitForFunction(() => document.querySelectorAll('#adjuntos .adjunto').length === 1);
       await enviarTexto(pagina, 'lee ' + nombre);
       await finTurno(pagina);
-      ids.push(await pagina.evaluate(() => conv().mensajes[0].pdfs[0]));
+      ids.push((await convVista(pagina)).mensajes[0].pdfs[0]);
     }
     assert.deepEqual((await claves(pagina)).sort(), [...ids].sort());
 
     await pagina.evaluate(async (id) => {
-      const c = convs.find((x) => x.mensajes.some((m) => (m.pdfs || []).includes(id)));
-      convs.splice(convs.indexOf(c), 1);
-      persistir();
+      const guardadas = JSON.parse(localStorage.getItem('brisel_convs'));
+      const c = guardadas.find((x) => x.mensajes.some((m) => (m.pdfs || []).includes(id)));
+      localStorage.setItem('brisel_convs', JSON.stringify(guardadas.filter((x) => x !== c)));
       await borrarAdjuntos(c);
     }, ids[0]);
     assert.deepEqual(await claves(pagina), [ids[1]]);
     await pagina.reload();
-    await pagina.waitForFunction(() => typeof motorListo !== 'undefined' && motorListo !== null && M !== null);
+    await arrancada(pagina);
     assert.deepEqual(await claves(pagina), [ids[1]], 'tras recargar');
-    assert.deepEqual(await pagina.evaluate(() => convs.map((c) => c.titulo)), ['lee segundo.pdf']);
+    assert.deepEqual((await conversaciones(pagina)).map((c) => c.titulo), ['lee segundo.pdf']);
     assert.deepEqual(propios(), []);
   } finally {
     e.nube.olvidar('chat');

@@ -260,8 +260,8 @@ test('adjuntos: solo una foto, un documento con texto, y PDF que ya no están en
     let pedido = cuerpos('chat').at(-1).mensajes.at(-1);
     assert.equal(pedido.content, 'Describe esta imagen.');
     assert.equal(pedido.images.length, 1);
-    assert.deepEqual([(await convVista(pagina)).titulo, await pagina.evaluate(() => document.querySelector('.msg.yo img').alt), (await fichas(pagina)).length],
-      ['Imagen', 'Imagen adjunta', 0]);
+    assert.deepEqual([(await convVista(pagina)).titulo, await pagina.evaluate(() => document.querySelector('.msg.yo img').alt), (await fichas(pagina)).length,
+      await pagina.isDisabled('#enviar')], ['Imagen', 'Imagen adjunta', 0, true]);
 
     // Un texto, dos PDF y «resume»: el documento va delante; la burbuja enseña solo lo escrito.
     await pagina.keyboard.press('Control+k');
