@@ -33,7 +33,8 @@ export function instrumentar() {
     new MutationObserver((cambios) => {
       const respuesta = [...document.querySelectorAll('#hilo .msg.ia')].at(-1);
       if (!respuesta || !cambios.some((c) => respuesta.contains(c.target) || [...c.addedNodes].includes(respuesta))) return;
-      const enCurso = typeof generando !== 'undefined' && generando !== null;
+      // Turno en curso: el botón de enviar es «Detener».
+      const enCurso = !!document.getElementById('enviar')?.classList.contains('parar');
       if (enCurso) { b.visto = true; performance.mark('brisel-repintado'); return; }
       if (!b.visto) return;
       // Turno acabado: este cambio es el estado final (el último, si se dibuja en varios pasos).
@@ -46,7 +47,9 @@ export function instrumentar() {
   };
 
   b.datos = () => {
-    const m = conv()?.mensajes.at(-1);
+    // La respuesta como quedó guardada: la conversación del banco es la única de la pestaña.
+    let m;
+    try { m = JSON.parse(localStorage.getItem('brisel_convs') || '[]')[0]?.mensajes.at(-1); } catch { m = undefined; }
     return { final: b.final, ecos: b.ecos, largas: b.largas, texto: m?.content, error: m?.error };
   };
 }

@@ -3,7 +3,7 @@
 // tampoco depende de que la página esté libre.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue } from './comun-chat.mjs';
+import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue, estadoMotor } from './comun-chat.mjs';
 import { markdownLargo, lineasMotor } from '../comun/respuesta-larga.mjs';
 
 const LATIDO_MS = 20000;
@@ -31,16 +31,22 @@ test('100 KB de Markdown a paso de motor: la respuesta en pantalla es la enviada
     const fin = Date.now();
 
     const r = await pagina.evaluate(() => {
-      const m = conv().mensajes.at(-1);
+      // La respuesta como quedó guardada (la única conversación de la pestaña).
+      const m = JSON.parse(localStorage.getItem('brisel_convs'))[0].mensajes.at(-1);
       const caja = [...document.querySelectorAll('.msg.ia .respuesta')].at(-1);
-      const esperado = document.createElement('div');
-      esperado.innerHTML = markdown(m.content);
-      return { content: m.content, error: m.error || '', igual: caja.innerHTML === esperado.innerHTML, bloques: caja.children.length, cursor: !!caja.querySelector('.cursor') };
+      return { content: m.content, error: m.error || '', bloques: caja.children.length, cursor: !!caja.querySelector('.cursor') };
     });
     assert.equal(r.error, '');
     assert.equal(r.content, texto);
-    assert.ok(r.igual, 'lo dibujado es el Markdown de la respuesta entera');
     assert.ok(r.bloques > 100 && !r.cursor, JSON.stringify(r));
+    // Lo dibujado es lo que da el visor de Markdown de la página con la respuesta entera.
+    const igual = await pagina.evaluate((content) => {
+      const caja = [...document.querySelectorAll('.msg.ia .respuesta')].at(-1);
+      const esperado = document.createElement('div');
+      esperado.innerHTML = markdown(content);
+      return caja.innerHTML === esperado.innerHTML;
+    }, r.content);
+    assert.ok(igual, 'lo dibujado es el Markdown de la respuesta entera');
     assert.deepEqual(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs'))[0].mensajes.at(-1).content.length), texto.length);
 
     // El latido no se paró mientras llegaba la respuesta (ni al principio ni al final).
@@ -83,7 +89,7 @@ test('sin workers, el latido sale de la propia página y el arranque acaba', asy
   });
   try {
     await hastaQue(() => latidos.length >= 1, { que: 'el latido del arranque' });
-    assert.equal(await pagina.evaluate(() => motorListo), true);
+    assert.deepEqual(await estadoMotor(pagina), { motor: 'escritorio', listo: true });
     assert.deepEqual(propios(), []);
   } finally {
     await pagina.close();
