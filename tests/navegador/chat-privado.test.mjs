@@ -174,7 +174,7 @@ test('Enter durante la respuesta la detiene: queda lo que llegó, sin error, y l
 });
 
 test('«Otra respuesta» bajo una respuesta anterior borra lo que sigue y vuelve a preguntar', async () => {
-  const { pagina } = await abrirChat(e, { ruta: '/?c=conv1', antes: sembrar({ convs: [guardada(4)] }) });
+  const { pagina } = await abrirChat(e, { ruta: '/?c=conv1', antes: sembrar({ conversaciones: [guardada(4)] }) });
   try {
     assert.equal((await estadoHilo(pagina)).nodos, 4);
     let preguntado = false;
@@ -192,7 +192,7 @@ test('«Otra respuesta» bajo una respuesta anterior borra lo que sigue y vuelve
 });
 
 test('editar la penúltima pregunta pide confirmación; cancelar no cambia nada; dejar la edición no pierde nada; la última no pregunta', async () => {
-  const { pagina } = await abrirChat(e, { ruta: '/?c=conv1', antes: sembrar({ convs: [guardada(6)] }) });
+  const { pagina } = await abrirChat(e, { ruta: '/?c=conv1', antes: sembrar({ conversaciones: [guardada(6)] }) });
   try {
     const preguntas = [];
     let respuesta = 'cancelar';
@@ -309,7 +309,7 @@ test('un modelo que no acepta razonar contesta igual', async () => {
 test('sin mostrar el razonamiento, la respuesta se ve igual y el razonamiento no aparece', async () => {
   const c = guardada(2, 'piensa');
   Object.assign(c.mensajes[1], { texto: '<think>Calculo 2 + 2.</think>Son 4.', content: 'Son 4.', razon: 'Y compruebo.' });
-  const { pagina } = await abrirChat(e, { ruta: '/?c=piensa', antes: sembrar({ ajustes: { pensar: false }, convs: [c] }) });
+  const { pagina } = await abrirChat(e, { ruta: '/?c=piensa', antes: sembrar({ ajustes: { pensar: false }, conversaciones: [c] }) });
   try {
     await respuestaEs(pagina, 'Son 4.');
     assert.equal(await pagina.locator('.razon').count(), 0);
@@ -327,7 +327,7 @@ test('sin modelos no se envía nada: aviso y diálogo de modelos, con la entrada
   e.motor.modelos = [];
   // Sin modelos, una conversación nueva enseña la primera vez, sin compositor: se escribe en una
   // guardada de antes de borrarlos.
-  const { pagina } = await abrirChat(e, { ruta: '/?c=conv1', antes: sembrar({ convs: [guardada(2)] }) });
+  const { pagina } = await abrirChat(e, { ruta: '/?c=conv1', antes: sembrar({ conversaciones: [guardada(2)] }) });
   try {
     const antes = await pagina.evaluate(() => localStorage.getItem('brisel_convs'));
     await enviarTexto(pagina, 'hola');
@@ -578,7 +578,7 @@ test('capturas: respuesta en vivo, tema oscuro y pantalla estrecha; «Copiado»,
   rica.mensajes[1].content = rica.mensajes[1].texto;
   rica.mensajes.push({ role: 'user', content: 'Y en JavaScript', visible: 'Y en JavaScript' },
     { role: 'assistant', texto: '', content: '', error: 'No hay memoria suficiente para este modelo. Prueba con uno más pequeño en Modelos.', modelo: 'qwen3:4b', modo: 'privado' });
-  const { pagina } = await abrirChat(e, { ruta: '/?c=rica', antes: sembrar({ ajustes: { tema: 'oscuro' }, convs: [rica] }) });
+  const { pagina } = await abrirChat(e, { ruta: '/?c=rica', antes: sembrar({ ajustes: { tema: 'oscuro' }, conversaciones: [rica] }) });
   try {
     await pagina.waitForSelector('.msg.ia .codigo');
     await pagina.screenshot({ path: '/tmp/brisel-oscuro.png' });

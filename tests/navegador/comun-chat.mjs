@@ -235,12 +235,12 @@ export const borrarPdf = (pagina, clave) => almacenPdf(pagina, 'borrar', clave);
 
 // Guion de inicio que vacía el almacén y deja estos ajustes y conversaciones antes de la primera
 // carga de la pestaña (las recargas ya no los tocan): cada prueba empieza igual.
-export function sembrar({ ajustes, convs } = {}) {
-  return (pagina) => pagina.addInitScript(({ ajustes, convs }) => {
+export function sembrar({ ajustes, conversaciones } = {}) {
+  return (pagina) => pagina.addInitScript(({ ajustes, conversaciones }) => {
     if (sessionStorage.getItem('__sembrado')) return;
     sessionStorage.setItem('__sembrado', '1');
     localStorage.clear();
     if (ajustes) localStorage.setItem('brisel_ajustes', JSON.stringify(ajustes));
-    if (convs) localStorage.setItem('brisel_convs', JSON.stringify(convs));
-  }, { ajustes, convs });
+    if (conversaciones) localStorage.setItem('brisel_convs', JSON.stringify(conversaciones));
+  }, { ajustes, conversaciones });
 }
