@@ -469,12 +469,9 @@ test('MotorEscritorio.chat recibe la respuesta en flujo, línea a línea, y se p
 test('MotorEscritorio.chat repite sin "think" cuando el modelo no razona', async () => {
   const { pagina } = await abrir();
   try {
-    // Razonar, como lo deja Ajustes: guardado y leído al cargar.
-    await pagina.evaluate(() => localStorage.setItem('brisel_ajustes', '{"razonar":true}'));
-    await pagina.reload();
-    await arrancada(pagina);
     motor.limpiar();
     const texto = await pagina.evaluate(async () => {
+      aj.razonar = true;
       let t = '';
       for await (const x of MotorEscritorio.chat('llama3.2:3b', [{ role: 'user', content: 'hola' }], undefined)) t += x.texto;
       return t;
@@ -483,7 +480,6 @@ test('MotorEscritorio.chat repite sin "think" cuando el modelo no razona', async
     const chats = motor.peticiones.filter((p) => p.ruta === '/api/chat');
     assert.deepEqual(chats.map((p) => p.json.think), [true, undefined]);
   } finally {
-    await pagina.evaluate(() => localStorage.clear()).catch(() => {});
     await pagina.close();
   }
 });
