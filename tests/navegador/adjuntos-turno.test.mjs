@@ -9,6 +9,7 @@ import path from 'node:path';
 import { RAIZ } from '../comun/lanzador.mjs';
 import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue, arrancada, estadoMotor, convVista, conversaciones, fichas, clavesPdf, leerPdf } from './comun-chat.mjs';
 import { TEXTO_DOCX } from '../fijos/textos.mjs';
+import { cargarModulos } from './modulos-en-pagina.mjs';
 
 // Uno lee imágenes y el otro no: el motor falso rechaza el chat con imágenes del segundo.
 const MODELOS = [
@@ -155,7 +156,7 @@ test('en Nube el PDF llega entero a la nube en `docs`, en base64, con su nombre 
     Object.assign(r, { mensaje: guardada.mensajes[0], titulo: guardada.titulo });
     assert.deepEqual(r.mensaje, { role: 'user', content: 'Resume este documento.', visible: '', archivos: ['Informe anual.PDF'], pdfs: [id] });
     assert.equal(r.titulo, 'Informe anual.PDF');
-    assert.equal(r.burbuja, '📄 Informe anual.PDF\nResume este documento.', 'sin texto escrito, la burbuja enseña el contenido');
+    assert.equal(r.burbuja, '📄 Informe anual.PDF', 'sin texto escrito, la burbuja enseña solo el documento');
     assert.equal(r.respuesta, 'Es un informe de ventas.');
     assert.equal(await leerPdf(pagina, id), pdf.toString('base64'), 'se queda en el almacén');
     assert.deepEqual(propios(), []);
@@ -287,11 +288,14 @@ test('borrar una conversación con un PDF lo quita del almacén; los de las dem�
     }
     assert.deepEqual((await claves(pagina)).sort(), [...ids].sort());
 
+    // Aún no hay lista de conversaciones para borrar una: se quita del almacén y se le borran los
+    // PDF con el módulo de adjuntos cargado aparte (sin otras conversaciones en memoria).
+    await cargarModulos(pagina, { borrarAdjuntos: 'chat/adjuntos/adjuntos.js' });
     await pagina.evaluate(async (id) => {
       const guardadas = JSON.parse(localStorage.getItem('brisel_convs'));
       const c = guardadas.find((x) => x.mensajes.some((m) => (m.pdfs || []).includes(id)));
       localStorage.setItem('brisel_convs', JSON.stringify(guardadas.filter((x) => x !== c)));
-      await borrarAdjuntos(c);
+      await modulos.borrarAdjuntos(c);
     }, ids[0]);
     assert.deepEqual(await claves(pagina), [ids[1]]);
     await pagina.reload();

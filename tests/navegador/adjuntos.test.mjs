@@ -1,6 +1,6 @@
 // Adjuntos en Chromium, en el origen del lanzador: reducción de imágenes con canvas, lectura de
 // documentos con la descompresión del navegador, fichas, pegar, soltar y el selector de archivos.
-// La página es mínima: el guion de adjuntos y sustitutos de lo que usa del resto de la página.
+// La página es mínima: su marcado y los módulos de adjuntos (con lo que importan) cargados en ella.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -9,21 +9,25 @@ import path from 'node:path';
 import { arrancarLanzador, RAIZ } from '../comun/lanzador.mjs';
 import { abrirNavegador } from '../comun/navegador.mjs';
 import { crearZip } from '../fijos/zip.mjs';
+import { cargarModulos } from './modulos-en-pagina.mjs';
 
-const GUION = readFileSync(path.join(RAIZ, 'pagina/guion/50-adjuntos.js'), 'utf8');
-const ESTILOS = readFileSync(path.join(RAIZ, 'pagina/estilos/50-adjuntos.css'), 'utf8');
+const ESTILOS = readFileSync(path.join(RAIZ, 'pagina/chat/estilos/50-adjuntos.css'), 'utf8');
+const MODULOS = {
+  añadirArchivos: 'chat/adjuntos/adjuntos.js', reducirImagen: 'chat/adjuntos/imagen.js', conectarAdjuntos: 'chat/adjuntos/arrastre.js',
+  adjuntos: 'chat/nucleo/estado.js', ponerM: 'chat/nucleo/estado.js', aj: 'chat/nucleo/ajustes.js', ponerAj: 'chat/nucleo/ajustes.js', idb: 'comun/idb.js',
+};
 const fijo64 = (nombre) => readFileSync(path.join(RAIZ, 'tests/fijos', nombre)).toString('base64');
 
-const SUSTITUTOS = `
-  var avisos = [];
-  let M = null, aj = { modelo: 'm', modeloNube: 'vista' }, adjuntos = [], convs = [], nubeOK = false;
-  function $(s) { return document.querySelector(s); }
-  function esc(v) { return String(v ?? '').replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]); }
-  function aviso(t) { avisos.push(t); }
-  let n = 0;
-  function nuevaId() { return 'id' + (++n); }
-  const guardados = new Map();
-  const idb = { async poner(k, v) { guardados.set(k, v); }, async leer(k) { return guardados.get(k); }, async borrar(k) { guardados.delete(k); } };
+// Ayudas de las pruebas dentro de la página.
+const AYUDAS = `
+  const $ = (s) => document.querySelector(s);
+  // Los avisos que ha enseñado la página, en orden; \`splice\` los da por vistos.
+  const vistos = new Set();
+  const avisos = { splice() {
+    const nuevos = [...document.querySelectorAll('.aviso')].filter((a) => !vistos.has(a));
+    nuevos.forEach((a) => vistos.add(a));
+    return nuevos.map((a) => a.textContent);
+  } };
   // Crea un File dentro de la página a partir de base64.
   function archivo64(b64, nombre, tipo) {
     const bin = atob(b64); const b = new Uint8Array(bin.length);
@@ -76,9 +80,12 @@ async function pagina(motor = { tipo: 'escritorio', imagenes: true, catalogo: []
   p.on('pageerror', (e) => errores.push(e));
   await p.goto(lanzador.url + '/prueba-de-adjuntos');
   await p.setContent(CUERPO);
-  await p.addScriptTag({ content: SUSTITUTOS });
-  await p.addScriptTag({ content: GUION });
-  await p.evaluate((m) => { M = m; }, motor);
+  await p.addScriptTag({ content: AYUDAS });
+  await cargarModulos(p, MODULOS);
+  await p.evaluate((m) => {
+    modulos.ponerM(m);
+    modulos.ponerAj({ ...modulos.aj, modelo: 'm', modeloNube: 'vista' });
+  }, motor);
   p.errores = errores;
   return p;
 }
@@ -89,13 +96,13 @@ test('reducirImagen: 4000 × 3000 pasa a 1280 × 960; 800 × 600 se queda, en JP
     const r = await p.evaluate(async () => {
       const out = {};
       for (const [an, al] of [[4000, 3000], [3000, 4000], [800, 600], [1280, 1], [5000, 2]]) {
-        const datos = await reducirImagen(await png(an, al));
+        const datos = await modulos.reducirImagen(await png(an, al));
         out[an + 'x' + al] = { jpeg: datos.startsWith('/9j/'), ...(await medir(datos)) };
       }
       // Un PNG transparente sale sobre blanco, no sobre negro.
-      out.transparente = await medir(await reducirImagen(await png(100, 100, true)));
+      out.transparente = await medir(await modulos.reducirImagen(await png(100, 100, true)));
       try {
-        await reducirImagen(new File([new Uint8Array([1, 2, 3])], 'x.png', { type: 'image/png' }));
+        await modulos.reducirImagen(new File([new Uint8Array([1, 2, 3])], 'x.png', { type: 'image/png' }));
         out.roto = 'resuelta';
       } catch { out.roto = 'rechazada'; }
       return out;
@@ -122,9 +129,9 @@ test('Documentos reales y una bomba de descompresión con la descompresión de C
     const bomba = crearZip([{ nombre: 'word/document.xml', comprimidos: deflateRawSync(Buffer.from(
       '<w:document><w:body>' + '<w:r w:rsidR="00A1B2C3"/>'.repeat(2 * 1024 * 1024))) }]).toString('base64');
     const r = await p.evaluate(async ({ docx, xlsx, pptx, bomba }) => {
-      await añadirArchivos([archivo64(docx, 'texto.docx'), archivo64(bomba, 'bomba.docx'),
+      await modulos.añadirArchivos([archivo64(docx, 'texto.docx'), archivo64(bomba, 'bomba.docx'),
         archivo64(xlsx, 'hoja.xlsx'), archivo64(pptx, 'diapositivas.pptx')]);
-      return { adjuntos, avisos };
+      return { adjuntos: modulos.adjuntos, avisos: avisos.splice(0) };
     }, { docx: fijo64('texto.docx'), xlsx: fijo64('hoja.xlsx'), pptx: fijo64('diapositivas.pptx'), bomba });
     assert.deepEqual(r.adjuntos.map((a) => [a.tipo, a.nombre, a.datos.split('\n')[0]]), [
       ['txt', 'texto.docx', 'Informe trimestral'],
@@ -145,7 +152,7 @@ test('Fichas: miniatura, PDF, documento, nombre escapado y "Quitar"', async () =
   const p = await pagina({ tipo: 'nube', imagenes: true, catalogo: [{ id: 'vista', imagenes: true }] });
   try {
     await p.evaluate(async () => {
-      await añadirArchivos([await png(2000, 1000), archivo64(btoa('%PDF-1.4'), 'a.pdf', 'application/pdf'),
+      await modulos.añadirArchivos([await png(2000, 1000), archivo64(btoa('%PDF-1.4'), 'a.pdf', 'application/pdf'),
         new File(['hola'], '<b>notas</b>.txt', { type: 'text/plain' })]);
     });
     const fichas = await p.$$eval('#adjuntos .adjunto', (l) => l.map((f) => ({
@@ -160,10 +167,13 @@ test('Fichas: miniatura, PDF, documento, nombre escapado y "Quitar"', async () =
       { miniatura: false, pdf: 'PDF', doc: null, nombre: 'a.pdf', quitar: 'Quitar ✕' },
       { miniatura: false, pdf: null, doc: '📄', nombre: '<b>notas</b>.txt', quitar: 'Quitar ✕' },
     ]);
-    assert.equal(await p.evaluate(() => guardados.get('pdf-id1')), Buffer.from('%PDF-1.4').toString('base64'));
+    const pdf = await p.evaluate(() => modulos.adjuntos[1].id);
+    assert.match(pdf, /^pdf-/);
+    assert.equal(await p.evaluate((id) => modulos.idb.leer(id), pdf), Buffer.from('%PDF-1.4').toString('base64'));
     // Quitar el PDF: fuera de la lista y del almacén (ningún mensaje lo usa).
     await p.click('#adjuntos .adjunto:nth-child(2) button');
-    assert.deepEqual(await p.evaluate(() => [adjuntos.map((a) => a.nombre), guardados.size]), [['foto.png', '<b>notas</b>.txt'], 0]);
+    await p.waitForFunction((id) => modulos.idb.leer(id).then((v) => v === undefined), pdf);
+    assert.deepEqual(await p.evaluate(() => modulos.adjuntos.map((a) => a.nombre)), ['foto.png', '<b>notas</b>.txt']);
     assert.equal(await p.locator('#adjuntos .adjunto').count(), 2);
     assert.deepEqual(p.errores, []);
   } finally {
@@ -174,7 +184,7 @@ test('Fichas: miniatura, PDF, documento, nombre escapado y "Quitar"', async () =
 test('Pegar, arrastrar y soltar, y el selector de archivos', async () => {
   const p = await pagina({ tipo: 'navegador', imagenes: false, catalogo: [] });
   try {
-    await p.evaluate(() => conectarAdjuntos());
+    await p.evaluate(() => modulos.conectarAdjuntos());
     // Pegar una imagen con el motor del navegador: aviso y nada añadido; pegar texto no se toca.
     const pegado = await p.evaluate(async () => {
       const conImagen = new DataTransfer();
@@ -186,7 +196,7 @@ test('Pegar, arrastrar y soltar, y el selector de archivos', async () => {
       const ev2 = new ClipboardEvent('paste', { clipboardData: soloTexto, bubbles: true, cancelable: true });
       $('#entrada').dispatchEvent(ev2);
       await new Promise((r) => setTimeout(r, 100));
-      return { prevenido: [ev.defaultPrevented, ev2.defaultPrevented], avisos: avisos.splice(0), adjuntos: adjuntos.length };
+      return { prevenido: [ev.defaultPrevented, ev2.defaultPrevented], avisos: avisos.splice(0), adjuntos: modulos.adjuntos.length };
     });
     assert.deepEqual(pegado, {
       prevenido: [true, false],
@@ -214,14 +224,14 @@ test('Pegar, arrastrar y soltar, y el selector de archivos', async () => {
       const soltar = lanzar('drop', $('#entrada'));
       marcas.push($('#caja').classList.contains('arrastrando'));
       await new Promise((r) => setTimeout(r, 100));
-      return { marcas, prevenidos: [encima.defaultPrevented, soltar.defaultPrevented], adjuntos: adjuntos.map((a) => a.datos) };
+      return { marcas, prevenidos: [encima.defaultPrevented, soltar.defaultPrevented], adjuntos: modulos.adjuntos.map((a) => a.datos) };
     });
     assert.deepEqual(arrastre, { marcas: [true, false, true, false], prevenidos: [true, true], adjuntos: ['uno'] });
 
     // El selector: lo elegido se añade y el campo se vacía para poder elegir lo mismo otra vez.
     await p.setInputFiles('#archivo', [{ name: 'dos.csv', mimeType: 'text/csv', buffer: Buffer.from('a;b') }]);
-    await p.waitForFunction(() => adjuntos.length === 2);
-    assert.deepEqual(await p.evaluate(() => [adjuntos[1].nombre, $('#archivo').value]), ['dos.csv', '']);
+    await p.waitForFunction(() => modulos.adjuntos.length === 2);
+    assert.deepEqual(await p.evaluate(() => [modulos.adjuntos[1].nombre, $('#archivo').value]), ['dos.csv', '']);
     assert.deepEqual(await p.locator('#adjuntos .nombreAdjunto').allTextContents(), ['uno.txt', 'dos.csv']);
     assert.deepEqual(p.errores, []);
   } finally {

@@ -44,7 +44,7 @@ test('las citas se vuelven enlaces numerados y la fila de fuentes; los resultado
       { cita: { n: 2, url: 'https://administracion.gob.es/plazos', titulo: 'Plazos' } },
       { texto: '.' },
       { id: 'r-citas', velocidad: 38.4 },
-    ], 40));
+    ], 120)); // el estado, a la vista un par de fotogramas aunque la máquina vaya cargada
     // El estado dura un instante: se apuntan todos los que se dibujan.
     await pagina.evaluate(() => {
       window.__estados = new Set();
@@ -213,14 +213,16 @@ test('avisos bajo la respuesta: memoria, recordatorios y «Continuar la respuest
     const r = await pagina.evaluate(() => ({
       aviso: document.querySelector('.msg.ia .avisoMsg').textContent,
       memoria: document.querySelector('.msg.ia .memoMsg:not(.recMsg)').innerText,
-      recs: [...document.querySelectorAll('.msg.ia .recMsg')].map((x) => [x.querySelector('span').textContent, x.classList.contains('recError'), x.querySelector('button').textContent]),
+      recs: [...document.querySelectorAll('.msg.ia .recMsg')].map((x) => [x.querySelector('span').textContent, x.classList.contains('recError'), x.querySelectorAll('button').length]),
       continuar: document.querySelector('.msg.ia .continuar')?.className,
     }));
     assert.equal(r.aviso, 'Respuesta cortado por longitud.');
-    assert.equal(r.memoria, 'Brisel recordará: «vives en Soria», «tienes un perro» · Ha olvidado: «trabajas de noche»\nGestionar');
+    // «Gestionar» y «Ver todos» abren los ajustes y los recordatorios: sin ellos en la página, no
+    // se ofrecen.
+    assert.equal(r.memoria, 'Brisel recordará: «vives en Soria», «tienes un perro» · Ha olvidado: «trabajas de noche»');
     assert.match(r.recs[0][0], /^Recordatorio: «Llamar a Ana» · .+ · cada semana$/);
     assert.match(r.recs[1][0], / · quincenal$/);
-    assert.deepEqual(r.recs.slice(2), [['Recordatorio borrado: «Pagar el gas»', false, 'Ver todos'], ['No he podido crear el recordatorio.', true, 'Ver todos']]);
+    assert.deepEqual(r.recs.slice(2), [['Recordatorio borrado: «Pagar el gas»', false, 0], ['No he podido crear el recordatorio.', true, 0]]);
     assert.equal(r.continuar, 'btn peq continuar');
 
     await pagina.click('.msg.ia .continuar');

@@ -5,6 +5,7 @@ import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { escenario, abrirChat, enviarTexto, finTurno, sembrar, arrancada, esperarMotor, convVista, conversaciones, pantalla } from './comun-chat.mjs';
 import { arrancarMotorFalso } from '../falsos/motor.mjs';
+import { cargarModulos } from './modulos-en-pagina.mjs';
 
 let e;
 before(async () => { e = await escenario({ motor: {}, nube: false }); });
@@ -496,11 +497,13 @@ test('«Nueva conversación» y el logotipo detienen la respuesta y dejan la pan
 test('menú flotante: cerca del fondo se abre hacia arriba; teclado, Escape y pulsar fuera', async () => {
   const { pagina } = await abrirChat(e, { antes: sembrar() });
   try {
+    // Aún no lo abre ningún botón de la página: se prueba el módulo cargado aparte.
+    await cargarModulos(pagina, { menuFlotante: 'chat/hilo/menu.js' });
     const abrir = (n) => pagina.evaluate((n) => {
       window.__elegido = null;
       const ancla = document.getElementById('btnAdjuntar');
       const opciones = Array.from({ length: n }, (_, k) => ({ texto: 'Opción ' + k, desc: k === 0 ? 'La primera' : '', marcado: k === 1 ? true : k === 2 ? false : undefined, accion: () => { window.__elegido = k; } }));
-      const m = menuFlotante(ancla, opciones);
+      const m = modulos.menuFlotante(ancla, opciones);
       const a = ancla.getBoundingClientRect();
       const r = m.getBoundingClientRect();
       return { anclaArriba: a.top, anclaIzq: a.left, top: r.top, bottom: r.bottom, left: r.left, alto: r.height,

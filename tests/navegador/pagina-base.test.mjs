@@ -6,6 +6,7 @@ import { arrancarLanzador } from '../comun/lanzador.mjs';
 import { abrirNavegador } from '../comun/navegador.mjs';
 import { arrancarMotorFalso } from '../falsos/motor.mjs';
 import { arrancada, pantalla, finTurno, convVista } from './comun-chat.mjs';
+import { cargarModulos } from './modulos-en-pagina.mjs';
 
 const IDS = [
   'lateral', 'logo', 'nueva', 'buscar', 'lista', 'zonaCuenta', 'estado', 'enlaceRol', 'enlaceDev', 'enlaceTelegram',
@@ -54,6 +55,18 @@ async function abrir({ antes } = {}) {
   // El arranque de la página termina cuando sabe si el motor está; hasta entonces aún guarda ajustes.
   await arrancada(pagina);
   return { pagina, errores, consola };
+}
+
+// La página abierta, más una copia de los módulos cuya interfaz se prueba aquí contra el
+// lanzador y el motor falso (window.modulos).
+const MODULOS = {
+  MotorEscritorio: 'chat/motores/escritorio.js', MotorNavegador: 'chat/motores/navegador.js', MotorNube: 'chat/motores/nube.js',
+  aj: 'chat/nucleo/ajustes.js', ponerAj: 'chat/nucleo/ajustes.js', aviso: 'chat/nucleo/aviso.js', idb: 'comun/idb.js', nuevaId: 'comun/ids.js',
+};
+async function abrirConModulos(opciones) {
+  const abierta = await abrir(opciones);
+  await cargarModulos(abierta.pagina, MODULOS);
+  return abierta;
 }
 
 // Un 404 de texto plano con nosniff da dos mensajes: el fallo de carga y el rechazo del tipo.
@@ -139,13 +152,13 @@ test('la página carga con todos los elementos y diálogos, y sin errores', asyn
 });
 
 test('sin i18n.js (404) la página funciona en español', async () => {
-  const abierta = await abrir({ antes: (p) => p.route('**/i18n.js*', (r) => r.fulfill({ status: 404, body: '404 page not found\n' })) });
+  const abierta = await abrirConModulos({ antes: (p) => p.route('**/i18n.js*', (r) => r.fulfill({ status: 404, body: '404 page not found\n' })) });
   const { pagina } = abierta;
   try {
     await pagina.waitForLoadState('load');
     assert.deepEqual(await pagina.evaluate(() => [typeof window.IDIOMA, document.getElementById('btnIdioma').textContent,
       document.getElementById('btnIdioma').title, document.documentElement.lang]), ['undefined', 'EN', 'Switch to English', 'es']);
-    assert.equal(await pagina.evaluate(() => MotorNube.listo()), false, 'sin nube alcanzable: no disponible y sin error');
+    assert.equal(await pagina.evaluate(() => modulos.MotorNube.listo()), false, 'sin nube alcanzable: no disponible y sin error');
     assert.deepEqual(erroresPropios({ ...abierta, consola: abierta.consola.filter((m) => !m.url.includes('i18n.js')) }), []);
   } finally {
     await pagina.close();
@@ -324,10 +337,10 @@ test('diálogos: [data-cerrar] y un clic en el fondo los cierran; un clic dentro
 
 test('avisos: abajo en el centro, con role status, 3,2 s', async () => {
   const inicio = new Date('2026-03-01T10:00:00Z');
-  const { pagina } = await abrir({ antes: (p) => p.clock.install({ time: inicio }) });
+  const { pagina } = await abrirConModulos({ antes: (p) => p.clock.install({ time: inicio }) });
   try {
     await pagina.clock.pauseAt(new Date(inicio.getTime() + 60000));
-    await pagina.evaluate(() => { aviso('Primero'); aviso('Segundo'); });
+    await pagina.evaluate(() => { modulos.aviso('Primero'); modulos.aviso('Segundo'); });
     const avisos = await pagina.evaluate(() => [...document.querySelectorAll('.aviso')].map((a) => [a.textContent, a.getAttribute('role'), getComputedStyle(a).position]));
     assert.deepEqual(avisos, [['Primero', 'status', 'fixed'], ['Segundo', 'status', 'fixed']]);
     await pagina.clock.runFor(3100);
@@ -340,14 +353,14 @@ test('avisos: abajo en el centro, con role status, 3,2 s', async () => {
 });
 
 test('almacén de adjuntos en IndexedDB: poner, leer y borrar', async () => {
-  const { pagina } = await abrir();
+  const { pagina } = await abrirConModulos();
   try {
     const r = await pagina.evaluate(async () => {
-      const id = 'pdf-' + nuevaId();
-      await idb.poner(id, 'JVBERi0xLjQ=');
-      const leido = await idb.leer(id);
-      await idb.borrar(id);
-      const borrado = await idb.leer(id);
+      const id = 'pdf-' + modulos.nuevaId();
+      await modulos.idb.poner(id, 'JVBERi0xLjQ=');
+      const leido = await modulos.idb.leer(id);
+      await modulos.idb.borrar(id);
+      const borrado = await modulos.idb.leer(id);
       const bases = (await indexedDB.databases()).map((d) => [d.name, d.version]);
       return { leido, borrado, bases };
     });
@@ -360,15 +373,15 @@ test('almacén de adjuntos en IndexedDB: poner, leer y borrar', async () => {
 });
 
 test('MotorEscritorio contra el motor falso: listo, instalados, descarga, borrado y precarga', async () => {
-  const { pagina } = await abrir();
+  const { pagina } = await abrirConModulos();
   try {
-    assert.equal(await pagina.evaluate(() => MotorEscritorio.listo()), true);
-    assert.deepEqual(await pagina.evaluate(() => MotorEscritorio.instalados()),
+    assert.equal(await pagina.evaluate(() => modulos.MotorEscritorio.listo()), true);
+    assert.deepEqual(await pagina.evaluate(() => modulos.MotorEscritorio.instalados()),
       motor.modelos.map((m) => ({ id: m.name, bytes: m.size })));
 
     const informes = await pagina.evaluate(async () => {
       const vistos = [];
-      await MotorEscritorio.descargar('qwen3.5:0.8b', (p, t) => vistos.push([p, t]));
+      await modulos.MotorEscritorio.descargar('qwen3.5:0.8b', (p, t) => vistos.push([p, t]));
       return vistos;
     });
     assert.deepEqual(informes.at(-1), [100, 'Listo']);
@@ -383,7 +396,7 @@ test('MotorEscritorio contra el motor falso: listo, instalados, descarga, borrad
     ] });
     const parcial = await pagina.evaluate(async () => {
       const vistos = [];
-      await MotorEscritorio.descargar('qwen3.5:4b', (p, t) => vistos.push([p, t]));
+      await modulos.MotorEscritorio.descargar('qwen3.5:4b', (p, t) => vistos.push([p, t]));
       return vistos;
     });
     assert.equal(parcial.length, 2);
@@ -391,14 +404,14 @@ test('MotorEscritorio contra el motor falso: listo, instalados, descarga, borrad
     assert.equal(parcial[1][1], '0,5 GB de 3,4 GB');
     // Una descarga que falla rechaza con el texto del motor.
     motor.responder({ ruta: '/api/pull', lineas: [{ status: 'pulling manifest' }, { error: 'pull model manifest: file does not exist' }] });
-    await assert.rejects(pagina.evaluate(() => MotorEscritorio.descargar('mal:escrito', () => {})), /pull model manifest: file does not exist/);
-    await pagina.evaluate(() => MotorEscritorio.borrar('qwen3:4b'));
+    await assert.rejects(pagina.evaluate(() => modulos.MotorEscritorio.descargar('mal:escrito', () => {})), /pull model manifest: file does not exist/);
+    await pagina.evaluate(() => modulos.MotorEscritorio.borrar('qwen3:4b'));
     assert.ok(!motor.modelos.some((m) => m.name === 'qwen3:4b'));
     const borrado = motor.peticiones.find((p) => p.ruta === '/api/delete');
     assert.deepEqual([borrado.metodo, borrado.json], ['DELETE', { model: 'qwen3:4b' }]);
-    await assert.rejects(pagina.evaluate(() => MotorEscritorio.borrar('no-existe')), /model 'no-existe' not found/);
+    await assert.rejects(pagina.evaluate(() => modulos.MotorEscritorio.borrar('no-existe')), /model 'no-existe' not found/);
 
-    await pagina.evaluate(() => MotorEscritorio.precargar('llama3.2:3b'));
+    await pagina.evaluate(() => modulos.MotorEscritorio.precargar('llama3.2:3b'));
     const p = await motor.esperarPeticion('/api/generate');
     assert.deepEqual(p.json, { model: 'llama3.2:3b', prompt: '', keep_alive: '30m' });
   } finally {
@@ -407,7 +420,7 @@ test('MotorEscritorio contra el motor falso: listo, instalados, descarga, borrad
 });
 
 test('MotorEscritorio.chat recibe la respuesta en flujo, línea a línea, y se puede cortar', async () => {
-  const { pagina } = await abrir();
+  const { pagina } = await abrirConModulos();
   try {
     motor.limpiar();
     motor.responder({ ruta: '/api/chat', pasoAPaso: true, lineas: [
@@ -420,7 +433,7 @@ test('MotorEscritorio.chat recibe la respuesta en flujo, línea a línea, y se p
       window.recibidos = [];
       window.finChat = (async () => {
         try {
-          for await (const x of MotorEscritorio.chat('llama3.2:3b', [{ role: 'user', content: 'hola' }], undefined)) window.recibidos.push(x);
+          for await (const x of modulos.MotorEscritorio.chat('llama3.2:3b', [{ role: 'user', content: 'hola' }], undefined)) window.recibidos.push(x);
           return 'ok';
         } catch (e) {
           return 'error: ' + e.message;
@@ -454,7 +467,7 @@ test('MotorEscritorio.chat recibe la respuesta en flujo, línea a línea, y se p
       const ctl = new AbortController();
       const vistos = [];
       try {
-        for await (const x of MotorEscritorio.chat('llama3.2:3b', [], ctl.signal)) { vistos.push(x.texto); ctl.abort(); }
+        for await (const x of modulos.MotorEscritorio.chat('llama3.2:3b', [], ctl.signal)) { vistos.push(x.texto); ctl.abort(); }
         return vistos.join() + ': sin error';
       } catch (e) {
         return vistos.join() + ': ' + e.name;
@@ -467,13 +480,13 @@ test('MotorEscritorio.chat recibe la respuesta en flujo, línea a línea, y se p
 });
 
 test('MotorEscritorio.chat repite sin "think" cuando el modelo no razona', async () => {
-  const { pagina } = await abrir();
+  const { pagina } = await abrirConModulos();
   try {
     motor.limpiar();
     const texto = await pagina.evaluate(async () => {
-      aj.razonar = true;
+      modulos.ponerAj({ ...modulos.aj, razonar: true });
       let t = '';
-      for await (const x of MotorEscritorio.chat('llama3.2:3b', [{ role: 'user', content: 'hola' }], undefined)) t += x.texto;
+      for await (const x of modulos.MotorEscritorio.chat('llama3.2:3b', [{ role: 'user', content: 'hola' }], undefined)) t += x.texto;
       return t;
     });
     assert.equal(texto, 'Hola, soy llama3.2:3b. Me has escrito: «hola».');
@@ -485,14 +498,14 @@ test('MotorEscritorio.chat repite sin "think" cuando el modelo no razona', async
 });
 
 test('el motor del navegador falta en el escritorio y la página sigue funcionando', async () => {
-  const abierta = await abrir();
+  const abierta = await abrirConModulos();
   const { pagina } = abierta;
   try {
     const r = await pagina.evaluate(async () => {
       let lib;
-      try { await MotorNavegador.cargarLib(); lib = 'cargada'; } catch { lib = 'no está'; }
-      const compatible = await MotorNavegador.compatible();
-      return { lib, compatible, motivo: MotorNavegador.motivo };
+      try { await modulos.MotorNavegador.cargarLib(); lib = 'cargada'; } catch { lib = 'no está'; }
+      const compatible = await modulos.MotorNavegador.compatible();
+      return { lib, compatible, motivo: modulos.MotorNavegador.motivo };
     });
     assert.equal(r.lib, 'no está');
     if (!r.compatible) {
@@ -500,18 +513,18 @@ test('el motor del navegador falta en el escritorio y la página sigue funcionan
         'No se pudo acceder a la tarjeta gráfica.'].includes(r.motivo), r.motivo);
     }
     assert.deepEqual(abierta.errores, []);
-    assert.equal(await pagina.evaluate(() => MotorEscritorio.listo()), true);
+    assert.equal(await pagina.evaluate(() => modulos.MotorEscritorio.listo()), true);
   } finally {
     await pagina.close();
   }
 });
 
 test('MotorEscritorio.listo es falso cuando el motor no está', async () => {
-  const { pagina } = await abrir();
+  const { pagina } = await abrirConModulos();
   try {
     await motor.cerrar();
-    assert.equal(await pagina.evaluate(() => MotorEscritorio.listo()), false);
-    await assert.rejects(pagina.evaluate(() => MotorEscritorio.instalados()), /Error|motor/);
+    assert.equal(await pagina.evaluate(() => modulos.MotorEscritorio.listo()), false);
+    await assert.rejects(pagina.evaluate(() => modulos.MotorEscritorio.instalados()), /Error|motor/);
   } finally {
     motor = await arrancarMotorFalso();
     await pagina.close();

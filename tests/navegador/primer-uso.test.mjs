@@ -271,7 +271,7 @@ test('solo un modelo ajeno al catálogo: se elige él', async () => {
   }
 });
 
-test('modelos de la nube según el plan: candado, y «Usar» lleva a planes o a la cuenta', async (t) => {
+test('modelos de la nube según el plan: candado, y «Usar» lleva a planes o a la cuenta', async () => {
   const e = await escenario({ motor: { modelos: [] } });
   try {
     const modelos = [{ id: 'brisel-estandar', nombre: 'Estándar', det: 'Rápido' }, { id: 'brisel-pro', nombre: 'Brisel Pro', det: 'El mejor' }];
@@ -293,14 +293,10 @@ test('modelos de la nube según el plan: candado, y «Usar» lleva a planes o a 
       await pagina.click('#listaModelos [data-accion="usar"]');
       assert.deepEqual([await pagina.evaluate(() => document.getElementById('dlgModelos').open),
         await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_ajustes')).modeloNube)], [false, 'brisel-estandar'], 'el bloqueado no se elige');
-      // Los planes y la invitación a crear la cuenta son sus diálogos. Sin esas partes en la
-      // página no se abre ninguno: queda a la vista como pendiente, no como pasada.
+      // Con cuenta, los planes; sin ella, la invitación a crear una.
       const esperado = usuario ? 'dlgPlanes' : 'dlgCrearCuenta';
-      await pagina.waitForFunction((id) => document.getElementById(id).open, esperado, { timeout: 2000 }).catch(() => {});
-      const abiertos = await pagina.evaluate(() => [...document.querySelectorAll('dialog[open]')].map((d) => d.id));
-      await t.test(`«Usar» abre ${esperado}`, { todo: 'los planes y la cuenta aún no están en la página' }, () => {
-        assert.deepEqual(abiertos, [esperado]);
-      });
+      await pagina.waitForFunction((id) => document.getElementById(id).open, esperado);
+      assert.deepEqual(await pagina.evaluate(() => [...document.querySelectorAll('dialog[open]')].map((d) => d.id)), [esperado]);
       assert.deepEqual(propios(), []);
       await pagina.close();
     }

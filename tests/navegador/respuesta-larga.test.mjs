@@ -3,7 +3,7 @@
 // tampoco depende de que la página esté libre.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue, estadoMotor } from './comun-chat.mjs';
+import { escenario, abrirChat, arrancada, enviarTexto, finTurno, sembrar, hastaQue, estadoMotor } from './comun-chat.mjs';
 import { markdownLargo, lineasMotor } from '../comun/respuesta-larga.mjs';
 
 const LATIDO_MS = 20000;
@@ -32,23 +32,23 @@ test('100 KB de Markdown a paso de motor: la respuesta en pantalla es la enviada
 
     const r = await pagina.evaluate(() => {
       // La respuesta como quedó guardada (la única conversación de la pestaña).
-      const m = JSON.parse(localStorage.getItem('brisel_convs'))[0].mensajes.at(-1);
+      const c = JSON.parse(localStorage.getItem('brisel_convs'))[0];
+      const m = c.mensajes.at(-1);
       const caja = [...document.querySelectorAll('.msg.ia .respuesta')].at(-1);
-      return { content: m.content, error: m.error || '', bloques: caja.children.length, cursor: !!caja.querySelector('.cursor') };
+      return {
+        id: c.id, content: m.content, error: m.error || '', dibujo: caja.innerHTML,
+        bloques: caja.querySelectorAll(':scope > .tramo > *').length, sueltos: caja.querySelectorAll(':scope > :not(.tramo)').length,
+        tramos: caja.querySelectorAll(':scope > .tramo').length, cursor: !!caja.querySelector('.cursor'),
+      };
     });
     assert.equal(r.error, '');
     assert.equal(r.content, texto);
-    assert.ok(r.bloques > 100 && !r.cursor, JSON.stringify(r));
-    // Lo dibujado es lo que da el visor de Markdown de la página con la respuesta entera.
-    const igual = await pagina.evaluate((content) => {
-      const caja = [...document.querySelectorAll('.msg.ia .respuesta')].at(-1);
-      const esperado = document.createElement('div');
-      esperado.innerHTML = markdown(content);
-      return caja.innerHTML === esperado.innerHTML;
-    }, r.content);
-    assert.ok(igual, 'lo dibujado es el Markdown de la respuesta entera');
-    assert.deepEqual(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs'))[0].mensajes.at(-1).content.length), texto.length);
-
+    assert.ok(r.bloques > 100 && r.tramos > 10 && r.sueltos === 0 && !r.cursor, JSON.stringify({ ...r, content: 0, dibujo: 0 }));
+    // Lo dibujado en vivo es lo mismo que dibuja la página al abrir la conversación guardada.
+    await pagina.goto(e.url + '/?c=' + r.id);
+    await arrancada(pagina);
+    const abierta = await pagina.evaluate(() => [...document.querySelectorAll('.msg.ia .respuesta')].at(-1).innerHTML);
+    assert.ok(abierta === r.dibujo, 'lo dibujado en vivo es lo que se dibuja de una vez');
     // El latido no se paró mientras llegaba la respuesta (ni al principio ni al final).
     const horas = [inicio, ...latidos.map(([h]) => h).filter((h) => h > inicio && h < fin), fin];
     const huecos = horas.slice(1).map((h, i) => h - horas[i]);

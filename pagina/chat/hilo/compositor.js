@@ -84,12 +84,17 @@ export function conectarHilo() {
     al(sel, 'click', () => { abrirModelos(); });
   }
   al('#chat', 'scroll', alDesplazarHilo, { passive: true });
-  // Si el hilo encoge (ventana más baja, teclado del móvil), quien estaba al final sigue en él.
+  // Si el hilo encoge (ventana más baja, teclado del móvil) o su contenido cambia de alto por su
+  // cuenta (un tramo que se dibuja por primera vez mide distinto de lo estimado), quien estaba
+  // al final sigue en él.
   const chat = $('#chat');
+  const hilo = $('#hilo');
   if (chat && typeof ResizeObserver === 'function') {
-    new ResizeObserver(() => {
+    const observador = new ResizeObserver(() => {
       if (pegadoAlFinal && conv()) chat.scrollTo({ top: chat.scrollHeight, behavior: 'instant' });
-    }).observe(chat);
+    });
+    observador.observe(chat);
+    if (hilo) observador.observe(hilo);
   }
   al('#irAbajo', 'click', () => bajar(true));
   document.addEventListener('keydown', alTeclaPagina);

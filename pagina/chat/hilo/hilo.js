@@ -1,4 +1,5 @@
 // El hilo de mensajes: dibujo de cada mensaje y de la conversación.
+import { agruparEnTramos } from './tramos.js';
 import { hayGancho, lanzarGancho } from '../../comun/ganchos.js';
 import { accionMensaje } from './acciones.js';
 import { autoAltura } from './compositor.js';
@@ -162,6 +163,7 @@ function htmlAcciones(m) {
 // código. Devuelve el elemento marcado (o null).
 export function marcarCursor(respuesta) {
   let el = respuesta && respuesta.lastElementChild;
+  if (el && el.classList.contains('tramo')) el = el.lastElementChild;
   while (el && (el.tagName === 'UL' || el.tagName === 'OL' || el.tagName === 'BLOCKQUOTE') && el.lastElementChild) {
     el = el.lastElementChild;
   }
@@ -208,6 +210,8 @@ export function rellenar(nodo, m, i, vivo) {
   }
   if (!conservada) {
     caja.innerHTML = antes + cuerpo + h;
+    const respuesta = caja.querySelector(':scope > .respuesta');
+    if (respuesta) agruparEnTramos(respuesta);
     return;
   }
   // Sin sacar la respuesta del documento: se cambia solo lo que la rodea.

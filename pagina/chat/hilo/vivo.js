@@ -1,7 +1,9 @@
 // Respuesta en vivo: cada repintado cuesta lo mismo al final de una respuesta larga que al
 // principio. Los bloques ya cerrados del Markdown se dibujan una vez y se quedan; solo el
 // último, el que aún crece, se vuelve a dibujar. El razonamiento crece por el final.
+// Lo fijo va en tramos (tramos.js); el último bloque, suelto detrás de ellos.
 // El estado de cada mensaje en vivo va en `nodo._vivo`; el dibujo final lo borra.
+import { agruparEnTramos } from './tramos.js';
 import { htmlRazon, marcarCursor } from './hilo.js';
 import { htmlFuentes } from '../markdown/fuentes.js';
 import { MD_VALLA, markdown } from '../markdown/markdown.js';
@@ -88,6 +90,7 @@ function crecerRespuesta(v, texto, citas) {
   const corte = ultimoCorte(texto, v.fijo);
   if (corte > v.fijo) {
     caja.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo, corte), citas));
+    agruparEnTramos(caja);
     v.fijo = corte;
     v.muestra = texto.slice(Math.max(0, corte - MUESTRA_VIVO), corte);
     v.nodosFijos = caja.childNodes.length;
@@ -104,6 +107,7 @@ export function acabarVivo(nodo, texto, citas) {
   if (!v || !v.principal.isConnected || !v.principal.classList.contains('respuesta')) return null;
   soloFijos(v, texto, citas);
   v.principal.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo), citas));
+  agruparEnTramos(v.principal);
   return v.principal;
 }
 // Las fuentes cambian pocas veces: solo se tocan cuando cambian.
