@@ -1,17 +1,6 @@
 // Lectura de respuestas en líneas JSON sin acaparar el hilo principal.
+import { cederTurno } from './ceder-turno.js';
 
-// Cede el turno al navegador (pintar, teclado) y sigue enseguida, también con la pestaña
-// oculta, donde los temporizadores van a paso de tortuga (los mensajes no).
-function cederTurno() {
-  if (typeof MessageChannel === 'function') {
-    return new Promise((seguir) => {
-      const canal = new MessageChannel();
-      canal.port1.onmessage = () => { canal.port1.close(); seguir(); };
-      canal.port2.postMessage(null);
-    });
-  }
-  return new Promise((seguir) => setTimeout(seguir, 0));
-}
 // Un objeto JSON por línea; la última puede llegar sin salto de línea. Entre lectura y lectura
 // se cede el turno: un trozo de red con cientos de líneas no acapara la página.
 export async function* lineasJSON(respuesta) {

@@ -1,4 +1,5 @@
 // Un turno de conversación: enviar, recibir, regenerar y editar.
+import { cederTurno } from '../../comun/ceder-turno.js';
 import { hayGancho, lanzarGancho } from '../../comun/ganchos.js';
 import { pintarAdjuntos } from '../adjuntos/adjuntos.js';
 import { autoAltura } from '../hilo/compositor.js';
@@ -267,11 +268,14 @@ async function responder(c) {
   if (!m.razon) delete m.razon;
   delete m.estado;
   if (generando === ctl) ponerGenerando(null);
-  actualizarEnviar();
   lanzarGancho('verCompartir');
-  persistir();
   const n = nodoVivo();
   if (n) repintar(n, m, i, false);
+  // Guardar una respuesta larga va en otra tarea que el dibujo final: juntos no cabrían en un
+  // fotograma. El botón vuelve a «Enviar» cuando ya está guardada.
+  await cederTurno();
+  persistir();
+  actualizarEnviar();
   lanzarGancho('pararEmpujes');
 
   let tarjeta = false;
