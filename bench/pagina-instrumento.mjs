@@ -33,8 +33,9 @@ export function instrumentar() {
     new MutationObserver((cambios) => {
       const respuesta = [...document.querySelectorAll('#hilo .msg.ia')].at(-1);
       if (!respuesta || !cambios.some((c) => respuesta.contains(c.target) || [...c.addedNodes].includes(respuesta))) return;
-      // Turno en curso: el botón de enviar es «Detener».
-      const enCurso = !!document.getElementById('enviar')?.classList.contains('parar');
+      // Turno en curso mientras la respuesta no tiene su barra de acciones, que llega con el
+      // dibujo final.
+      const enCurso = !respuesta.querySelector('.acciones');
       if (enCurso) { b.visto = true; performance.mark('brisel-repintado'); return; }
       if (!b.visto) return;
       // Turno acabado: este cambio es el estado final (el último, si se dibuja en varios pasos).

@@ -62,6 +62,41 @@ test('100 KB de Markdown a paso de motor: la respuesta en pantalla es la enviada
   }
 });
 
+test('100 KB que llegan de golpe se dibujan a trozos, fotograma a fotograma, y acaban igual que dibujados de una vez', async () => {
+  const texto = markdownLargo(100 * 1024);
+  const { pagina, propios } = await abrirChat(e, { antes: sembrar({ ajustes: { modelo: 'llama3.2:3b' } }) });
+  try {
+    // Todo el texto en una sola línea del motor: una sola lectura.
+    e.motor.responder({ ruta: '/api/chat', lineas: [{ message: { role: 'assistant', content: texto }, done: false }, ...lineasMotor('').slice(-1)] });
+    // Cuántos tramos tiene la respuesta cada vez que cambia, hasta que llega su barra de acciones.
+    await pagina.evaluate(() => {
+      window.__tramos = [];
+      new MutationObserver(() => {
+        const r = [...document.querySelectorAll('#hilo .msg.ia')].at(-1);
+        if (!r || r.querySelector('.acciones')) return;
+        const n = r.querySelectorAll('.respuesta > .tramo').length;
+        if (n && n !== window.__tramos.at(-1)) window.__tramos.push(n);
+      }).observe(document.getElementById('hilo'), { childList: true, subtree: true });
+    });
+    await enviarTexto(pagina, 'Escríbeme un informe largo');
+    await finTurno(pagina, 60000);
+    const r = await pagina.evaluate(() => {
+      const c = JSON.parse(localStorage.getItem('brisel_convs'))[0];
+      return { id: c.id, content: c.mensajes.at(-1).content, tramos: window.__tramos,
+        dibujo: [...document.querySelectorAll('.msg.ia .respuesta')].at(-1).innerHTML };
+    });
+    assert.equal(r.content, texto);
+    assert.ok(r.tramos.length >= 3 && r.tramos.every((n, k) => k === 0 || n > r.tramos[k - 1]), JSON.stringify(r.tramos));
+    await pagina.goto(e.url + '/?c=' + r.id);
+    await arrancada(pagina);
+    const abierta = await pagina.evaluate(() => [...document.querySelectorAll('.msg.ia .respuesta')].at(-1).innerHTML);
+    assert.ok(abierta === r.dibujo, 'lo dibujado a trozos es lo que se dibuja de una vez');
+    assert.deepEqual(propios(), []);
+  } finally {
+    await pagina.close();
+  }
+});
+
 test('el latido sale al arrancar y cada 20 s, también con la página ocupada sin descanso', async () => {
   const latidos = apuntarLatidos(e.nav);
   const { pagina } = await abrirChat(e);

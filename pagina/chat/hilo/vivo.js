@@ -10,6 +10,10 @@ import { MD_VALLA, markdown } from '../markdown/markdown.js';
 import { aj } from '../nucleo/ajustes.js';
 
 const MUESTRA_VIVO = 64; // caracteres con los que se comprueba que lo ya dibujado sigue igual
+// Lo que llega de golpe (una respuesta entera en una lectura) se fija a trozos, uno por
+// repintado, de como mucho TROZO_VIVO caracteres: el resto sale en los repintados siguientes, y
+// ninguno es una tarea larga.
+const TROZO_VIVO = 48000;
 
 // Dónde empieza lo que aún puede cambiar: tras la última línea en blanco fuera de los bloques
 // cercados, que cierra párrafo, lista, cita y tabla; nada de lo que venga detrás cambia lo de
@@ -46,6 +50,7 @@ function montarVivo(nodo, caja, forma, pensando, conRazon) {
     principal: caja.lastElementChild,
     estado: null,
     fijo: 0, // lo dibujado para siempre: texto.slice(0, fijo)
+    atrasado: false, // quedan bloques cerrados por fijar: aún no se dibuja el último
     muestra: '',
     nodosFijos: 0,
     cursor: null,
@@ -84,19 +89,33 @@ function soloFijos(v, texto, citas) {
   }
   v.cursor = null;
 }
-function crecerRespuesta(v, texto, citas) {
-  const caja = v.principal;
-  soloFijos(v, texto, citas);
-  const corte = ultimoCorte(texto, v.fijo);
-  if (corte > v.fijo) {
-    caja.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo, corte), citas));
-    agruparEnTramos(caja);
-    v.fijo = corte;
-    v.muestra = texto.slice(Math.max(0, corte - MUESTRA_VIVO), corte);
-    v.nodosFijos = caja.childNodes.length;
+// Fija los bloques cerrados hasta `corte`, o solo un trozo de ellos. Devuelve si llegó.
+function fijarHasta(v, texto, citas, corte) {
+  if (corte <= v.fijo) return true;
+  let hasta = corte;
+  if (corte - v.fijo > TROZO_VIVO) {
+    hasta = ultimoCorte(texto.slice(0, v.fijo + TROZO_VIVO), v.fijo);
+    if (hasta <= v.fijo) hasta = corte; // un solo bloque más largo que el trozo: entero
   }
-  caja.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo), citas));
-  v.cursor = marcarCursor(caja);
+  const caja = v.principal;
+  caja.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo, hasta), citas));
+  agruparEnTramos(caja);
+  v.fijo = hasta;
+  v.muestra = texto.slice(Math.max(0, hasta - MUESTRA_VIVO), hasta);
+  v.nodosFijos = caja.childNodes.length;
+  return hasta === corte;
+}
+function crecerRespuesta(v, texto, citas) {
+  soloFijos(v, texto, citas);
+  v.atrasado = !fijarHasta(v, texto, citas, ultimoCorte(texto, v.fijo));
+  if (v.atrasado) return;
+  v.principal.insertAdjacentHTML('beforeend', markdown(texto.slice(v.fijo), citas));
+  v.cursor = marcarCursor(v.principal);
+}
+// ¿Le quedan al mensaje en vivo bloques por fijar? Entonces hace falta otro repintado, también
+// después de que acabe de llegar la respuesta.
+export function vivoAtrasado(nodo) {
+  return !!(nodo && nodo._vivo && nodo._vivo.atrasado);
 }
 // Al terminar, la respuesta dibujada en vivo se queda en su sitio con su último bloque dibujado
 // de nuevo: es lo mismo que dibujarla entera, sin volver a maquetar cientos de KB de una vez.

@@ -1,4 +1,5 @@
 // Un turno de conversación: enviar, recibir, regenerar y editar.
+import { vivoAtrasado } from '../hilo/vivo.js';
 import { cederTurno } from '../../comun/ceder-turno.js';
 import { hayGancho, lanzarGancho } from '../../comun/ganchos.js';
 import { pintarAdjuntos } from '../adjuntos/adjuntos.js';
@@ -202,6 +203,7 @@ async function responder(c) {
     const n = nodoVivo();
     if (n) repintar(n, m, i, true);
     ultimo = performance.now();
+    if (vivoAtrasado(n)) pintarPronto();
   };
   const pintarPronto = () => {
     if (pendiente || terminado) return;
@@ -238,8 +240,14 @@ async function responder(c) {
     if (e && e.codigo) trasRechazo(e.codigo);
     if (!ctl.signal.aborted) m.error = textoDeFallo(e, nube);
   }
-  terminado = true;
   clearInterval(reloj);
+  // Lo que llegó de golpe aún se está dibujando a trozos: el dibujo final espera a que acabe,
+  // así ni él ni ningún repintado es una tarea larga.
+  // Con la pestaña oculta no hay fotogramas: se dibuja entero sin esperar.
+  while (!m.error && !document.hidden && vivoAtrasado(nodoVivo())) {
+    await new Promise((seguir) => { requestAnimationFrame(() => seguir()); setTimeout(seguir, 250); });
+  }
+  terminado = true;
   const cancelado = ctl.signal.aborted;
 
   // Respuesta vacía: se pide una vez más en silencio (sin razonar, fuera de la nube).
