@@ -13,7 +13,7 @@ const MUESTRA_VIVO = 64; // caracteres con los que se comprueba que lo ya dibuja
 // Lo que llega de golpe (una respuesta entera en una lectura) se fija a trozos, uno por
 // repintado, de como mucho TROZO_VIVO caracteres: el resto sale en los repintados siguientes, y
 // ninguno es una tarea larga.
-const TROZO_VIVO = 48000;
+const TROZO_VIVO = 24000;
 
 // Dónde empieza lo que aún puede cambiar: tras la última línea en blanco fuera de los bloques
 // cercados, que cierra párrafo, lista, cita y tabla; nada de lo que venga detrás cambia lo de

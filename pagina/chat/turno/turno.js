@@ -193,9 +193,10 @@ async function responder(c) {
   // hasta volver (o hasta el dibujo final).
   let ultimo = 0;
   let pendiente = false;
+  let alcanzando = false; // la respuesta ya llegó entera: lo que falta se dibuja fotograma a fotograma
   const enFotograma = () => {
     if (terminado) return;
-    if (performance.now() - ultimo < PINTADO_MIN) {
+    if (!alcanzando && performance.now() - ultimo < PINTADO_MIN) {
       requestAnimationFrame(enFotograma);
       return;
     }
@@ -244,6 +245,12 @@ async function responder(c) {
   // Lo que llegó de golpe aún se está dibujando a trozos: el dibujo final espera a que acabe,
   // así ni él ni ningún repintado es una tarea larga.
   // Con la pestaña oculta no hay fotogramas: se dibuja entero sin esperar.
+  alcanzando = true;
+  if (!m.error && !document.hidden && nodoVivo()) {
+    // Si aún no se había dibujado nada en vivo (llegó todo en una lectura), empieza aquí.
+    repintar(nodoVivo(), m, i, true);
+    if (vivoAtrasado(nodoVivo())) pintarPronto();
+  }
   while (!m.error && !document.hidden && vivoAtrasado(nodoVivo())) {
     await new Promise((seguir) => { requestAnimationFrame(() => seguir()); setTimeout(seguir, 250); });
   }
