@@ -7,7 +7,7 @@ import { abrirModelos } from '../modelos/dialogo.js';
 import { conv } from '../nucleo/conversaciones.js';
 import { generando } from '../nucleo/estado.js';
 import { actualizarEnviar, enviar } from '../turno/turno.js';
-import { $ } from '../../comun/dom.js';
+import { $, al } from '../../comun/dom.js';
 
 const ALTO_MAX_ENTRADA = 240;
 export function autoAltura() {
@@ -66,10 +66,6 @@ function alEscribir() {
   entradaVacia = vacia;
 }
 export function conectarHilo() {
-  const al = (sel, evento, f, opciones) => {
-    const el = $(sel);
-    if (el) el.addEventListener(evento, f, opciones);
-  };
   al('#entrada', 'input', alEscribir);
   al('#entrada', 'keydown', alTeclaEntrada);
   al('#enviar', 'click', () => { enviar(); });

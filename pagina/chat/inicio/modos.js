@@ -12,7 +12,7 @@ import { aj, guardarAjustes } from '../nucleo/ajustes.js';
 import { aviso } from '../nucleo/aviso.js';
 import { M, MP, generando, hayDictado, motorListo, nubeOK, ponerM, ponerMotorListo } from '../nucleo/estado.js';
 import { esMovil } from '../../comun/dispositivo.js';
-import { $ } from '../../comun/dom.js';
+import { $, al } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 import { EN_ } from '../../comun/idioma.js';
 
@@ -191,16 +191,11 @@ export async function aNube() {
 }
 export function conectarModos() {
   for (const b of document.querySelectorAll('#modos [data-modo]')) b.addEventListener('click', () => alPulsarModo(b));
-  const que = $('#btnQueModo');
-  if (que) que.addEventListener('click', abrirModos);
-  const buscar = $('#btnBuscar');
-  if (buscar) buscar.addEventListener('click', alternarBusqueda);
-  const idiomaBtn = $('#btnIdioma');
-  if (idiomaBtn) idiomaBtn.addEventListener('click', cambiarDeIdioma);
-  const salir = $('#btnSalir');
-  if (salir) salir.addEventListener('click', salirDeBrisel);
-  const cerrar = $('#cerrarBanner');
-  if (cerrar) cerrar.addEventListener('click', cerrarAvisoNube);
+  al('#btnQueModo', 'click', abrirModos);
+  al('#btnBuscar', 'click', alternarBusqueda);
+  al('#btnIdioma', 'click', cambiarDeIdioma);
+  al('#btnSalir', 'click', salirDeBrisel);
+  al('#cerrarBanner', 'click', cerrarAvisoNube);
   if (window.matchMedia) {
     const mq = window.matchMedia(MQ_ESTRECHO);
     if (mq.addEventListener) mq.addEventListener('change', notaModo);

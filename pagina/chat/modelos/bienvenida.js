@@ -8,7 +8,7 @@ import { MotorNavegador } from '../motores/navegador.js';
 import { MotorNube } from '../motores/nube.js';
 import { M, descargando, info, motorListo, nubeOK } from '../nucleo/estado.js';
 import { agenteUsuario, esMovil, sistemaNavegador } from '../../comun/dispositivo.js';
-import { $ } from '../../comun/dom.js';
+import { $, al } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 
 // Páginas de descarga del motor, según el `so` que informa el lanzador; otro valor usa "windows".
@@ -144,16 +144,11 @@ export function pintarBienvenida() {
     + '<ol class="pasos">' + pasos + '</ol>' + nube;
   hilo.appendChild(seccion);
 
-  const ya = $('#btnYaInstalado');
-  if (ya) ya.addEventListener('click', yaLoTengo);
-  const bajar = $('#btnDescargarSugerido');
-  if (bajar) bajar.addEventListener('click', () => descargar(sugerido().id));
-  const ver = $('#btnVerModelos');
-  if (ver) ver.addEventListener('click', abrirModelos);
-  const usaNube = $('#btnBienNube');
-  if (usaNube) usaNube.addEventListener('click', pulsarNube);
-  const modos = $('#btnBienModos');
-  if (modos) modos.addEventListener('click', abrirModos);
+  al('#btnYaInstalado', 'click', yaLoTengo);
+  al('#btnDescargarSugerido', 'click', () => descargar(sugerido().id));
+  al('#btnVerModelos', 'click', abrirModelos);
+  al('#btnBienNube', 'click', pulsarNube);
+  al('#btnBienModos', 'click', abrirModos);
   if (descargando) pintarProgreso();
 }
 // La nube dejó de contestar con una conversación vacía en modo Nube: se ofrece volver a Privado.

@@ -13,7 +13,7 @@ import { aj, guardarAjustes } from '../nucleo/ajustes.js';
 import { conv } from '../nucleo/conversaciones.js';
 import { M, MP, instalados, motorListo, ponerInstalados, ponerMotorListo } from '../nucleo/estado.js';
 import { esMovil } from '../../comun/dispositivo.js';
-import { $ } from '../../comun/dom.js';
+import { $, al } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 
 // Cada refresco lleva un número: si otro empezó después, el viejo no pisa su resultado.
@@ -121,8 +121,7 @@ export function pintarEstado() {
     html += '<button id="btnPorQue" class="porQue" type="button" title="¿Por qué? ¿Qué hago?" aria-label="Por qué no funciona y qué hacer">?</button>';
   }
   caja.innerHTML = html;
-  const porQue = $('#btnPorQue');
-  if (porQue) porQue.addEventListener('click', porQueNoFunciona);
+  al('#btnPorQue', 'click', porQueNoFunciona);
 }
 function porQueNoFunciona() {
   if (M === MotorNavegador) return abrirSinPrivado();

@@ -193,10 +193,9 @@ async function responder(c) {
   // hasta volver (o hasta el dibujo final).
   let ultimo = 0;
   let pendiente = false;
-  let alcanzando = false; // la respuesta ya llegó entera: lo que falta se dibuja fotograma a fotograma
   const enFotograma = () => {
     if (terminado) return;
-    if (!alcanzando && performance.now() - ultimo < PINTADO_MIN) {
+    if (performance.now() - ultimo < PINTADO_MIN) {
       requestAnimationFrame(enFotograma);
       return;
     }
@@ -242,19 +241,15 @@ async function responder(c) {
     if (!ctl.signal.aborted) m.error = textoDeFallo(e, nube);
   }
   clearInterval(reloj);
-  // Lo que llegó de golpe aún se está dibujando a trozos: el dibujo final espera a que acabe,
-  // así ni él ni ningún repintado es una tarea larga.
-  // Con la pestaña oculta no hay fotogramas: se dibuja entero sin esperar.
-  alcanzando = true;
-  if (!m.error && !document.hidden && nodoVivo()) {
-    // Si aún no se había dibujado nada en vivo (llegó todo en una lectura), empieza aquí.
-    repintar(nodoVivo(), m, i, true);
-    if (vivoAtrasado(nodoVivo())) pintarPronto();
-  }
-  while (!m.error && !document.hidden && vivoAtrasado(nodoVivo())) {
+  terminado = true;
+  // El dibujo en vivo se pone al día antes del dibujo final: lo que llegó de golpe se fija a
+  // trozos, uno por fotograma, y así ni él ni ningún repintado es una tarea larga. Con la
+  // pestaña oculta no hay fotogramas: se dibuja entero sin esperar.
+  for (let n = nodoVivo(); n && !m.error && !document.hidden; n = nodoVivo()) {
+    repintar(n, m, i, true);
+    if (!vivoAtrasado(n)) break;
     await new Promise((seguir) => { requestAnimationFrame(() => seguir()); setTimeout(seguir, 250); });
   }
-  terminado = true;
   const cancelado = ctl.signal.aborted;
 
   // Respuesta vacía: se pide una vez más en silencio (sin razonar, fuera de la nube).
