@@ -66,6 +66,13 @@ const hex = (n) => randomBytes(n).toString('hex');
 const ahora = () => Math.floor(Date.now() / 1000);
 const texto = (v, max) => (typeof v === 'string' ? v.trim().slice(0, max) : '');
 
+// Lo guardado en el historial de la cuenta de `correo`: { entradas (id -> entrada), secuencia }.
+export function historialDe(datos, correo) {
+  const todas = datos.historial.cuentas;
+  if (!todas.has(correo)) todas.set(correo, { entradas: new Map(), secuencia: 0 });
+  return todas.get(correo);
+}
+
 // Datos de partida de una nube recién arrancada en `url` (fotos y páginas de pago son suyas).
 export function datosIniciales(url) {
   return {
@@ -90,9 +97,19 @@ export function datosIniciales(url) {
     // El texto de la respuesta de chat, a trozos.
     respuesta: ['Hola, ', 'soy Brisel Nube (de pruebas).'],
     razon: ['El usuario saluda; ', 'contesto breve y cordial.'],
+    // La segunda cuenta de prueba: solo con correo y contraseña, sin fotos, en el plan Plus.
+    segunda: {
+      email: 'beto@ejemplo.es', nombre: 'beto@ejemplo.es', foto: '', fotos: {}, fotoPref: 'inicial', proveedores: ['correo'],
+      plan: 'plus', planNombre: 'Plus', suscripcion: true, estadoSub: 'active', finPeriodo: ahora() + 20 * 86400,
+      limiteDia: 200, usoDia: 12, limiteMes: 0, usoMes: 130, extra: 1500, modelos: MODELOS.map((m) => m.id),
+      perfil: { apodo: '', sobre: '', longitud: 'equilibrada', tono: 'cercano' },
+      puedeQuitarAnuncios: false, sinAnuncios: true, limiteSinAnuncios: 200, limiteConAnuncios: 200, novedades: true,
+    },
     titulo: 'Conversación de prueba',
     votos: [],
-    historial: { entradas: new Map(), secuencia: 0, pagina: 50, maxSubir: 40, maxBorrar: 300 },
+    // Reglas del historial; lo guardado va aparte por cuenta (historialDe). maxBytes: el cuerpo
+    // más grande que acepta una subida (más, 413).
+    historial: { pagina: 50, maxSubir: 40, maxBorrar: 300, maxBytes: 3_000_000, cuentas: new Map() },
     memoria: { disponible: true, activa: true, max: 30, recuerdos: [{ id: 'm1', t: 'Trabaja de profesora de instituto' }] },
     invitacion: { premio: 100, enlace: `${url}/i/ANA-7Q2`, invitados: 2 },
     codigos: {
@@ -133,6 +150,13 @@ export function datosIniciales(url) {
 
 function flujo(lineas, pausa = 20) {
   return { tipo: 'application/x-ndjson', lineas, pausa };
+}
+
+// Redirección a `volver` (solo rutas de este mismo sitio) con la cookie de sesión dada.
+function volverA(p, cookie) {
+  const volver = p.consulta.get('volver') || '/app/';
+  const destino = volver.startsWith('/') && !volver.startsWith('//') ? volver : '/app/';
+  return { redirigir: destino, cabeceras: { 'Set-Cookie': cookie } };
 }
 
 function pagoHecho(p, c) {
@@ -206,14 +230,18 @@ export const MANEJADORES = {
   // Cada cambio recibe un número de secuencia; el cursor `desde`/`hasta` es ese número.
   historial(p, c) {
     if (!c.cuenta()) return SIN_CUENTA;
-    const h = c.datos.historial;
+    const reglas = c.datos.historial;
+    const h = c.historial();
     if (p.metodo === 'GET') {
       const desde = Number(p.consulta.get('desde')) || 0;
       const nuevas = [...h.entradas.values()].filter((e) => e.seq > desde).sort((a, b) => a.seq - b.seq);
-      const pagina = nuevas.slice(0, h.pagina);
+      const pagina = nuevas.slice(0, reglas.pagina);
       return { cuerpo: { convs: pagina.map(({ seq, ...e }) => e), mas: nuevas.length > pagina.length,
         hasta: pagina.length ? pagina.at(-1).seq : desde } };
     }
+    if (p.cuerpo.length > reglas.maxBytes) return mal('La subida es demasiado grande.', 413);
+    // Un cuerpo cortado por el camino no es JSON: se rechaza, no se toma por una subida vacía.
+    try { JSON.parse(p.cuerpo.toString('utf8')); } catch { return mal('El cuerpo no es JSON.'); }
     const b = p.json;
     const borrada = (id) => h.entradas.set(id, { id, act: Date.now(), borrada: true, seq: ++h.secuencia });
     if (b.borrarTodo === true) {
@@ -223,7 +251,7 @@ export const MANEJADORES = {
     const subir = b.subir ?? [];
     const borrar = b.borrar ?? [];
     if (!Array.isArray(subir) || !Array.isArray(borrar)) return mal('Formato no válido.');
-    if (subir.length > h.maxSubir || borrar.length > h.maxBorrar) return mal('Demasiados cambios de una vez.', 413);
+    if (subir.length > reglas.maxSubir || borrar.length > reglas.maxBorrar) return mal('Demasiados cambios de una vez.', 413);
     if (subir.some((r) => typeof r?.id !== 'string' || !Array.isArray(r.mensajes))) return mal('Conversación no válida.');
     for (const r of subir) h.entradas.set(r.id, { id: r.id, act: r.act ?? Date.now(), c: r, seq: ++h.secuencia });
     for (const id of borrar) if (typeof id === 'string') borrada(id);
@@ -450,6 +478,15 @@ export const MANEJADORES = {
   },
 
   grupo: (p, c) => ({ cuerpo: { webs: c.datos.grupo } }),
+
+  // Las páginas de entrar y salir de la versión web: aquí entrar abre la sesión sin preguntar
+  // (la cuenta de siempre, o la segunda con cuenta=segunda) y ambas vuelven a `volver`.
+  entrar(p, c) {
+    const u = p.consulta.get('cuenta') === 'segunda' ? c.datos.segunda : c.datos.usuario;
+    if (!u) return { estado: 404, tipo: 'text/plain; charset=utf-8', cuerpo: 'Esa cuenta no existe.\n' };
+    return volverA(p, `brisel_sesion=${encodeURIComponent(u.email)}; Path=/; HttpOnly; SameSite=Lax`);
+  },
+  salir: (p) => volverA(p, 'brisel_sesion=; Path=/; Max-Age=0'),
   v: () => ({ estado: 204 }),
 };
 

@@ -16,7 +16,15 @@
 //   nube.entrar();     // sesión abierta para todas las peticiones, con o sin token
 //   await nube.cerrar();
 //
-// Opciones: puerto, anfitrion, exigirCuenta (sin sesión, los nombres que necesitan cuenta
+// Dos cuentas de prueba: la de siempre (datos.usuario, ana@ejemplo.es) y la segunda
+// (datos.segunda, beto@ejemplo.es), cada una con su historial. nube.entrar({}, 'beto@ejemplo.es') o
+// nube.confirmar(codigo, token, 'beto@ejemplo.es') abren la de la segunda.
+//
+// La versión web: GET `${nube.url}/app/` sirve la página de chat (el index.html compilado) y el
+// árbol web/, con "/nube/" en el mismo origen; "/nube/entrar" abre la sesión con una cookie (la
+// segunda cuenta con cuenta=segunda) y "/nube/salir" la cierra.
+//
+// Opciones: puerto, anfitrion, web ({ raiz, index }: de dónde sale la versión web), exigirCuenta (sin sesión, los nombres que necesitan cuenta
 // contestan 401 con el código "cuenta"; por omisión contestan como la cuenta de prueba) y tls
 // ({ key, cert }: el mismo puerto atiende https y http; `url` es la https y `urlPlana` la http).
 //
@@ -36,11 +44,12 @@ import net from 'node:net';
 import { gzipSync } from 'node:zlib';
 import { randomBytes } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
-import { NOMBRES, MANEJADORES, PAGINAS, datosIniciales, aplicarPago } from './nube-datos.mjs';
+import { NOMBRES, MANEJADORES, PAGINAS, datosIniciales, aplicarPago, historialDe } from './nube-datos.mjs';
+import { servirApp } from './nube-app.mjs';
 
 export { NOMBRES, MODELOS, PLANES, INFO_EXTRA, LINEAS, FUENTES } from './nube-datos.mjs';
 
-export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', tls = null, exigirCuenta = false } = {}) {
+export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', tls = null, exigirCuenta = false, web = null } = {}) {
   const peticiones = [];
   const esperas = [];            // { pred, resolver }
   const proximas = new Map();    // nombre -> [respuesta, ...] (se gastan)
@@ -49,22 +58,29 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', t
   const codigos = [];            // vinculaciones iniciadas: { codigo, secreto, url, estado, token, equipo }
   const revocados = [];          // tokens revocados
   const sockets = new Set();
-  const tokens = new Set();      // tokens de equipo entregados y no revocados: abren sesión
+  const tokens = new Map();      // token de equipo entregado y no revocado -> correo de su cuenta
   const manejadores = new Map(Object.entries(MANEJADORES));
   let datos = null;              // se preparan al conocer el puerto (fotos y pagos llevan la dirección)
-  let dentro = false;            // nube.entrar(): sesión abierta aunque no venga token
+  let dentro = null;             // nube.entrar(): correo de la sesión abierta aunque no venga token
   let url = '';
 
-  // La cuenta con sesión en esta petición, o null.
+  // Las dos cuentas de prueba: la de siempre (datos.usuario) y la segunda (datos.segunda).
+  const porCorreo = (correo) => [datos.usuario, datos.segunda].find((u) => u && correo && u.email === correo) ?? null;
+  // La cuenta con sesión en esta petición, o null: token del equipo, cookie de la web o nube.entrar().
   const sesion = (p) => {
     const token = /^Bearer (.+)$/.exec(p.cabeceras.authorization || '')?.[1];
-    return (dentro || (token && tokens.has(token))) ? datos.usuario : null;
+    if (token && tokens.has(token)) return porCorreo(tokens.get(token));
+    const cookie = /(?:^|;\s*)brisel_sesion=([^;]+)/.exec(p.cabeceras.cookie || '')?.[1];
+    return porCorreo(cookie ? decodeURIComponent(cookie) : dentro);
   };
   const contexto = (p) => ({
     datos,
     url,
     usuario: () => sesion(p),
     cuenta: () => sesion(p) || (exigirCuenta ? null : datos.usuario),
+    // El historial de la cuenta de esta petición: cada cuenta tiene el suyo.
+    historial: () => historialDe(datos, (sesion(p) || (exigirCuenta ? null : datos.usuario))?.email),
+    porCorreo,
     // Un pago pendiente; su página (o nube.pagar) lo completa. Devuelve la dirección del pago.
     pago: (pago) => {
       const id = 'p' + randomBytes(5).toString('hex');
@@ -74,7 +90,13 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', t
     pagar: (id) => api.pagar(id),
     confirmar: (codigo) => api.confirmar(codigo),
     codigos,
-    borrarCuenta: () => { datos.usuario = null; tokens.clear(); dentro = false; },
+    borrarCuenta: () => {
+      const u = sesion(p) || datos.usuario;
+      for (const [t, correo] of tokens) if (correo === u?.email) tokens.delete(t);
+      if (dentro === u?.email) dentro = null;
+      if (u === datos.usuario) datos.usuario = null;
+      else datos.segunda = null;
+    },
   });
 
   const apuntar = (p) => {
@@ -165,7 +187,7 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', t
     if (req.method === 'GET') {
       res.writeHead(200, { 'Content-Type': 'application/json' });
       return res.end(JSON.stringify({ peticiones: peticiones.map(resumen), codigos, revocados, cortes,
-        usuario: datos.usuario, dentro, pagos: [...datos.pagos.values()] }));
+        usuario: datos.usuario, segunda: datos.segunda, dentro, pagos: [...datos.pagos.values()] }));
     }
     let orden = {};
     try { orden = JSON.parse(p.cuerpo.toString('utf8')); } catch { /* orden vacía */ }
@@ -173,10 +195,10 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', t
     if (accion === 'responder') api.responder(nombre, respuesta);
     else if (accion === 'fijar') api.fijar(nombre, respuesta);
     else if (accion === 'olvidar') api.olvidar(nombre);
-    else if (accion === 'confirmar') api.confirmar(orden.codigo, orden.token);
+    else if (accion === 'confirmar') api.confirmar(orden.codigo, orden.token, orden.cuenta);
     else if (accion === 'caducar') api.caducar(orden.codigo);
     else if (accion === 'vaciar') peticiones.length = 0;
-    else if (accion === 'entrar') api.entrar(orden.usuario);
+    else if (accion === 'entrar') api.entrar(orden.usuario, orden.cuenta);
     else if (accion === 'salir') api.salir();
     else if (accion === 'pagar') api.pagar(orden.id);
     else if (accion === 'datos') api.cambiarDatos(orden.cambios || {});
@@ -222,7 +244,8 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', t
         const raiz = p.ruta.split('/')[1];
         const pagina = Object.hasOwn(PAGINAS, raiz) ? PAGINAS[raiz] : null;
         try {
-          if (p.nombre.startsWith('dispositivo/')) r = dispositivo(p.nombre.slice(12), p);
+          if (raiz === 'app') r = servirApp(p, web);
+          else if (p.nombre.startsWith('dispositivo/')) r = dispositivo(p.nombre.slice(12), p);
           else if (p.ruta.startsWith('/nube/') && manejadores.has(base)) r = manejadores.get(base)(p, contexto(p));
           else if (pagina) r = pagina(p, contexto(p));
           else r = { estado: 404, tipo: 'text/plain; charset=utf-8', cuerpo: '404 page not found\n' };
@@ -280,13 +303,14 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', t
     // Todas las peticiones a `nombre` reciben esta respuesta hasta olvidar(nombre).
     fijar(nombre, respuesta) { fijas.set(nombre, respuesta); },
     olvidar(nombre) { fijas.delete(nombre); proximas.delete(nombre); },
-    // El usuario aceptó el código (el último si no se dice cuál): el próximo sondeo recibe el token.
-    confirmar(codigo, token = 'tok-' + randomBytes(16).toString('hex')) {
+    // El usuario aceptó el código (el último si no se dice cuál) con su cuenta (la de siempre si
+    // no se da otro correo): el próximo sondeo recibe el token, que abre la sesión de esa cuenta.
+    confirmar(codigo, token = 'tok-' + randomBytes(16).toString('hex'), cuenta = datos.usuario?.email) {
       const c = codigo ? codigos.find((x) => x.codigo === codigo) : codigos.at(-1);
       if (!c) throw new Error('no hay ningún código que confirmar');
       c.estado = 'ok';
       c.token = token;
-      tokens.add(token);
+      tokens.set(token, cuenta);
       return token;
     },
     caducar(codigo) {
@@ -294,13 +318,15 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', t
       if (!c) throw new Error('no hay ningún código que caducar');
       c.estado = 'caducado';
     },
-    // Sesión abierta en todas las peticiones (con `cambios` sobre la cuenta de prueba); salir la cierra.
-    entrar(cambios = {}) {
+    // Sesión abierta en todas las peticiones (con `cambios` sobre la cuenta de prueba, o sobre la
+    // del correo `cuenta`); salir la cierra.
+    entrar(cambios = {}, cuenta) {
       if (!datos.usuario) datos.usuario = datosIniciales(url).usuario;
-      Object.assign(datos.usuario, cambios);
-      dentro = true;
+      const u = porCorreo(cuenta) || datos.usuario;
+      Object.assign(u, cambios);
+      dentro = u.email;
     },
-    salir() { dentro = false; tokens.clear(); },
+    salir() { dentro = null; tokens.clear(); },
     // Completa un pago pendiente (el último si no se dice cuál), como si el usuario pagara.
     pagar(id) {
       const pago = id ? datos.pagos.get(id) : [...datos.pagos.values()].findLast((x) => !x.hecho);

@@ -2,6 +2,9 @@
 // lo que le cambian y se deja guionizar. Sin lanzador: se le habla directamente por HTTP.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { arrancarNubeFalsa, NOMBRES, INFO_EXTRA, LINEAS } from '../falsos/nube.mjs';
 
 async function llamar(nube, nombre, { metodo, cuerpo, token, consulta = '' } = {}) {
@@ -220,6 +223,51 @@ describe('nube falsa', () => {
     const muchas = Array.from({ length: 41 }, (_, k) => conv('m' + k, 1));
     assert.equal((await llamar(nube, 'historial', { cuerpo: { subir: muchas } })).estado, 413);
     assert.equal((await llamar(nube, 'historial', { cuerpo: { subir: 'x' } })).estado, 400);
+  });
+
+  test('historial: cada cuenta el suyo; una subida mayor que la nube, 413; un cuerpo cortado, 400', async () => {
+    const conv = (id) => ({ id, act: 5, titulo: id, fecha: 5, asistente: 'general', mensajes: [{ role: 'user', content: id }] });
+    nube.datos.historial.pagina = 50;
+    const ana = nube.confirmar(undefined, 'tok-ana-' + Date.now(), 'ana@ejemplo.es');
+    const beto = nube.confirmar(undefined, 'tok-beto-' + Date.now(), 'beto@ejemplo.es');
+    assert.equal((await llamar(nube, 'info', { token: beto })).json.usuario.email, 'beto@ejemplo.es');
+    await llamar(nube, 'historial', { token: ana, cuerpo: { subir: [conv('de-ana')] } });
+    await llamar(nube, 'historial', { token: beto, cuerpo: { subir: [conv('de-beto')] } });
+    const ids = async (token) => (await llamar(nube, 'historial', { token, consulta: '?desde=0' })).json.convs.map((e) => e.id);
+    assert.ok((await ids(ana)).includes('de-ana'));
+    assert.deepEqual(await ids(beto), ['de-beto']);
+
+    const grande = { ...conv('grande'), mensajes: [{ role: 'user', content: 'x'.repeat(nube.datos.historial.maxBytes) }] };
+    assert.equal((await llamar(nube, 'historial', { token: beto, cuerpo: { subir: [grande] } })).estado, 413);
+    const cortado = JSON.stringify({ subir: [conv('cortada')] }).slice(0, 40);
+    assert.equal((await llamar(nube, 'historial', { token: beto, cuerpo: cortado })).estado, 400);
+    assert.deepEqual(await ids(beto), ['de-beto']);
+  });
+
+  test('versión web: /app/ sirve la página y el árbol, /app/info no existe, entrar y salir con cookie', async () => {
+    const raiz = mkdtempSync(path.join(tmpdir(), 'nube-app-'));
+    writeFileSync(path.join(raiz, 'index.html'), '<!doctype html><title>chat</title>');
+    writeFileSync(path.join(raiz, 'marca.css'), 'body{}');
+    const web = await arrancarNubeFalsa({ web: { raiz, index: path.join(raiz, 'index.html') } });
+    try {
+      const pagina = await fetch(`${web.url}/app/`);
+      assert.equal(pagina.status, 200);
+      assert.match(pagina.headers.get('content-type'), /^text\/html/);
+      assert.equal((await fetch(`${web.url}/app/marca.css`)).headers.get('content-type'), 'text/css; charset=utf-8');
+      for (const ruta of ['/app/info', '/app/../package.json', '/app/%2e%2e/package.json'])
+        assert.equal((await fetch(web.url + ruta)).status, 404, ruta);
+
+      const entrar = await fetch(`${web.url}/nube/entrar?cuenta=segunda&volver=%2Fapp%2F`, { redirect: 'manual' });
+      assert.equal(entrar.status, 302);
+      assert.equal(entrar.headers.get('location'), '/app/');
+      const cookie = entrar.headers.get('set-cookie').split(';')[0];
+      const info = await (await fetch(`${web.url}/nube/info`, { headers: { cookie } })).json();
+      assert.equal(info.usuario.email, 'beto@ejemplo.es');
+      const fuera = await fetch(`${web.url}/nube/salir?volver=https%3A%2F%2Fotro.ejemplo%2F`, { redirect: 'manual' });
+      assert.equal(fuera.headers.get('location'), '/app/', 'solo vuelve a rutas del mismo sitio');
+    } finally {
+      await web.cerrar();
+    }
   });
 
   test('compartir: crear, actualizar (sin clave nueva), retirar, y la copia publicada', async () => {
