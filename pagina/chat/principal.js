@@ -10,6 +10,11 @@ import { conectarModelos } from './modelos/dialogo.js';
 import { MQ_OSCURO, aplicarTema, cargarAjustes, ponerAj } from './nucleo/ajustes.js';
 import { cargarConvs, ponerConvs } from './nucleo/conversaciones.js';
 import { conectarDialogos } from './nucleo/dialogos.js';
+import { conectarLista } from './lista/lista.js';
+import { conectarPestanas } from './lista/otras-pestanas.js';
+import { conectarSync } from './sync/sync.js';
+// Funciones que se apuntan a sus ganchos al cargarse.
+import './cuenta/cuenta.js';
 
 // Antes de dibujar nada: ajustes, tema y conversaciones.
 ponerAj(cargarAjustes());
@@ -27,6 +32,9 @@ conectarModelos();
 conectarModos();
 conectarHilo();
 conectarAdjuntos();
+conectarLista();
+conectarPestanas();
+conectarSync();
 
 // Motores, modo, latido, acciones de la dirección y vigilancia del motor.
 arrancar();

@@ -42,7 +42,8 @@ function pagina({ local = new Almacen(), sesion = new Almacen() } = {}) {
   ponerGlobal('document', documento);
   ponerGlobal('window', globalThis);
   marcas = 0;
-  ponerConvs([]);
+  // Como al cargar la página: lo que sabe de la lista guardada es lo de este almacenamiento.
+  ponerConvs(cargarConvs());
   ponerActual(null);
   ponerMP(null);
   MotorNube.info = null;

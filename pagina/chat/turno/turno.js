@@ -183,6 +183,8 @@ async function responder(c) {
   }
 
   const ctl = new AbortController();
+  // Qué conversación se está escribiendo: la sincronización y la lista no deben tocarla.
+  ctl.conv = c.id;
   ponerGenerando(ctl);
   actualizarEnviar();
   if (nube) lanzarGancho('empezarEmpujes');

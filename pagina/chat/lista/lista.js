@@ -1,0 +1,133 @@
+// La lista de conversaciones del lateral: grupos por fecha, búsqueda y las acciones de cada fila.
+import { $, al } from '../../comun/dom.js';
+import { alGancho } from '../../comun/ganchos.js';
+import { borrarAdjuntos } from '../adjuntos/adjuntos.js';
+import { cerrarLateral } from '../hilo/lateral.js';
+import { pintarChat } from '../hilo/hilo.js';
+import { aviso } from '../nucleo/aviso.js';
+import { actual, convs, persistir, ponerActual, ponerConvs, sinGuardar } from '../nucleo/conversaciones.js';
+import { invitarACuenta } from '../nucleo/dialogos.js';
+import { generando } from '../nucleo/estado.js';
+import { coincide, grupoDeConv } from './grupos.js';
+
+const ICO_LAPIZ = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><path d="M4 20h4L19 9l-4-4L4 16z"/><path d="m13.5 6.5 4 4"/></svg>';
+const ICO_PAPELERA = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><path d="M4 7h16M10 11v6M14 11v6"/><path d="M6 7l1 13h10l1-13M9 7V4h6v3"/></svg>';
+const SIN_TITULO = 'Conversación nueva';
+
+let filtro = '';
+
+function elemento(etiqueta, clase, texto) {
+  const e = document.createElement(etiqueta);
+  if (clase) e.className = clase;
+  if (texto != null) e.textContent = texto;
+  return e;
+}
+function avisoGuardar() {
+  const caja = elemento('div', 'avisoGuardar');
+  caja.append(elemento('b', '', 'Sin cuenta, las conversaciones no se guardan.'), ' Si cierras la pestaña, se pierden.');
+  const boton = elemento('button', 'btn lima', 'Crear cuenta gratis');
+  boton.type = 'button';
+  boton.dataset.crearCuenta = '';
+  caja.append(boton);
+  return caja;
+}
+function botonFila(clase, nombre, icono) {
+  const b = elemento('button', clase);
+  b.type = 'button';
+  b.title = nombre;
+  b.setAttribute('aria-label', nombre);
+  b.innerHTML = icono;
+  return b;
+}
+function fila(c) {
+  const f = elemento('div', 'conv' + (c.id === actual ? ' activa' : ''));
+  f.dataset.id = c.id;
+  // El título es del usuario o del modelo: no se traduce.
+  const titulo = elemento('button', 'convTitulo', c.titulo || SIN_TITULO);
+  titulo.type = 'button';
+  titulo.setAttribute('data-sin-traducir', '');
+  if (c.id === actual) titulo.setAttribute('aria-current', 'true');
+  f.append(titulo, botonFila('convRenombrar', 'Cambiar nombre', ICO_LAPIZ), botonFila('convBorrar', 'Borrar', ICO_PAPELERA));
+  return f;
+}
+
+export function pintarLista() {
+  const lista = $('#lista');
+  if (!lista) return;
+  const buscado = filtro.toLowerCase();
+  const frag = document.createDocumentFragment();
+  if (sinGuardar()) frag.append(avisoGuardar());
+  const ahora = Date.now();
+  let previo = null;
+  let alguna = false;
+  for (const c of convs) {
+    if (!coincide(c, buscado)) continue;
+    alguna = true;
+    const grupo = grupoDeConv(c, ahora);
+    if (grupo !== previo) frag.append(elemento('h3', 'grupo', grupo));
+    previo = grupo;
+    frag.append(fila(c));
+  }
+  if (!alguna && buscado) lista.replaceChildren(elemento('h3', 'grupo', 'Sin resultados'));
+  else lista.replaceChildren(frag);
+}
+
+function abrirConv(id) {
+  ponerActual(id);
+  cerrarLateral();
+  pintarLista();
+  pintarChat();
+}
+function renombrar(c) {
+  const r = prompt('Nombre de la conversación:', c.titulo || '');
+  const nombre = r == null ? '' : r.trim();
+  if (!nombre) return;
+  c.titulo = nombre;
+  c.tituloManual = true;
+  persistir();
+  pintarLista();
+}
+function borrar(c) {
+  if (!confirm('¿Borrar «' + (c.titulo || SIN_TITULO) + '»? No se puede deshacer.')) return;
+  // Una respuesta en curso en esta conversación no tiene dónde acabar.
+  if (generando && generando.conv === c.id) generando.abort();
+  borrarAdjuntos(c);
+  ponerConvs(convs.filter((x) => x !== c));
+  if (actual === c.id) ponerActual(null);
+  persistir();
+  pintarLista();
+  pintarChat();
+}
+function alPulsar(e) {
+  const objetivo = e.target instanceof Element ? e.target : null;
+  if (!objetivo) return;
+  if (objetivo.closest('[data-crear-cuenta]')) return invitarACuenta();
+  const f = objetivo.closest('.conv');
+  const c = f && convs.find((x) => x.id === f.dataset.id);
+  if (!c) return;
+  if (objetivo.closest('.convRenombrar')) renombrar(c);
+  else if (objetivo.closest('.convBorrar')) borrar(c);
+  else if (objetivo.closest('.convTitulo')) abrirConv(c.id);
+}
+
+// Las temporales de la pestaña pasan a guardarse cuando ya hay cuenta.
+export function guardarTemporales() {
+  if (sinGuardar()) return;
+  const n = convs.filter((c) => c.temporal).length;
+  if (!n) return;
+  for (const c of convs) delete c.temporal;
+  persistir();
+  pintarLista();
+  aviso(n === 1 ? 'Conversación guardada en tu cuenta' : n + ' conversaciones guardadas en tu cuenta');
+}
+
+export function conectarLista() {
+  al('#lista', 'click', alPulsar);
+  al('#buscar', 'input', (e) => {
+    filtro = e.target.value || '';
+    pintarLista();
+  });
+}
+
+alGancho('pintarLista', pintarLista);
+alGancho('guardarTemporales', guardarTemporales);
