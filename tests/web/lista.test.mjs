@@ -36,7 +36,7 @@ test('dos pestañas: cada una toma lo que la otra cambió sin deshacer lo suyo',
   // Lo que esta pestaña vio guardado la última vez.
   const vistas = vistasDe([c('a', 'A'), c('b', 'B'), c('x', 'X'), c('y', 'Y'), c('g', 'G')]);
   // En memoria: renombró b, borró x, creó n; g se está escribiendo.
-  const memoria = [c('a', 'A'), c('b', 'B aquí'), c('y', 'Y'), c('g', 'G'), c('n', 'Nueva aquí', 9)];
+  const memoria = [c('n', 'Nueva aquí', 9), c('a', 'A'), c('b', 'B aquí'), c('y', 'Y'), c('g', 'G')];
   // Guardado por la otra: renombró a y b, borró y, creó o (la más nueva), tocó g.
   const guardadas = [c('o', 'De la otra', 10), c('a', 'A allí'), c('b', 'B allí'), c('x', 'X'), c('g', 'G allí')];
   const { lista, tocadas } = juntarConGuardadas(memoria, guardadas, vistas, 'g');
