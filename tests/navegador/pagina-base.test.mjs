@@ -289,17 +289,18 @@ test('al cargar: ajustes con sus valores por defecto y conversaciones temporales
     await arrancada(pagina);
     assert.deepEqual(await pagina.$$eval('#hilo .msg.yo .textoYo', (l) => l.map((x) => x.textContent)), ['de la temporal']);
 
-    // Al guardar: la temporal sigue en la pestaña, la repetida no vuelve y la otra se queda; lo
-    // que llega al motor lleva el contexto guardado y la temperatura por defecto.
+    // En el escritorio nada es temporal: al arrancar, la de la pestaña pasa a guardarse en lugar
+    // de la repetida, y la otra se queda; lo que llega al motor lleva el contexto guardado y la
+    // temperatura por defecto.
     motor.limpiar();
     await pagina.fill('#entrada', 'hola');
     await pagina.press('#entrada', 'Enter');
     await finTurno(pagina);
     const r = await pagina.evaluate(() => ({
-      temporales: JSON.parse(sessionStorage.getItem('brisel_convs_temp')).map((c) => [c.id, c.titulo, !!c.temporal]),
+      temporales: sessionStorage.getItem('brisel_convs_temp'),
       guardadas: JSON.parse(localStorage.getItem('brisel_convs')).map((c) => [c.id, c.titulo, !!c.temporal]),
     }));
-    assert.deepEqual(r, { temporales: [['a', 'A', true]], guardadas: [['b', 'B', false]] });
+    assert.deepEqual(r, { temporales: null, guardadas: [['a', 'A', false], ['b', 'B', false]] });
     assert.equal((await convVista(pagina))?.id, 'a');
     const { options } = (await motor.esperarPeticion('/api/chat')).json;
     assert.equal(options.num_ctx, 16384);
