@@ -2,7 +2,7 @@
 // rechazos con `codigo`, votos, el título automático, avisos bajo la respuesta y la nube caída.
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue, estadoMotor, convVista, fichas, borrarPdf } from './comun-chat.mjs';
+import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue, estadoMotor, convVista, fichas, borrarPdf, renombrarAbierta } from './comun-chat.mjs';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { RAIZ } from '../comun/lanzador.mjs';
@@ -22,12 +22,6 @@ const flujo = (lineas, pausa = 15) => ({ tipo: ND, trozos: lineas.map((l) => JSO
 const cuerpos = (nombre) => e.nube.peticiones.filter((p) => p.nombre === nombre).map((p) => JSON.parse(p.cuerpo.toString('utf8')));
 const enNube = () => abrirChat(e, { antes: sembrar({ ajustes: { modo: 'nube' } }) });
 const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// Pone nombre a mano a la conversación abierta. Es cosa de la lista del lateral, que aún no tiene
-// con qué: hasta entonces no se puede.
-async function renombrar() {
-  throw new Error('la lista de conversaciones aún no tiene con qué renombrar');
-}
 
 test('las citas se vuelven enlaces numerados y la fila de fuentes; los resultados sin citas, hasta seis', async () => {
   const { pagina, propios } = await enNube();
@@ -155,7 +149,7 @@ test('los votos se mandan una vez por cambio, con su aviso', async () => {
   }
 });
 
-test('el título de la nube se pone, una sola vez, salvo que el usuario haya puesto el suyo', async (t) => {
+test('el título de la nube se pone, una sola vez, salvo que el usuario haya puesto el suyo', async () => {
   const { pagina } = await enNube();
   try {
     await enviarTexto(pagina, '  Quiero   recurrir una multa  ');
@@ -176,18 +170,14 @@ test('el título de la nube se pone, una sola vez, salvo que el usuario haya pue
     await enviarTexto(pagina, 'segunda conversación');
     await finTurno(pagina);
     await hastaQue(() => cuerpos('titulo').length === 2, { que: 'la segunda petición de título' });
-    // Renombrar es de la lista de conversaciones, que aún no está en la página: queda a la vista
-    // como pendiente, no como pasada.
-    await t.test('renombrada mientras llega el título, se queda el nombre del usuario', { todo: 'la lista de conversaciones aún no está en la página' }, async () => {
-      try {
-        await renombrar(pagina, 'Mía');
-      } finally {
-        soltar();
-      }
-      await esperar(400);
-      const c = await convVista(pagina);
-      assert.deepEqual([c.titulo, c.tituloAuto], ['Mía', undefined]);
-    });
+    try {
+      await renombrarAbierta(pagina, 'Mía');
+    } finally {
+      soltar();
+    }
+    await esperar(400);
+    const c = await convVista(pagina);
+    assert.deepEqual([c.titulo, c.tituloAuto], ['Mía', undefined]);
   } finally {
     await pagina.close();
   }

@@ -235,6 +235,12 @@ export const borrarPdf = (pagina, clave) => almacenPdf(pagina, 'borrar', clave);
 
 // Guion de inicio que vacía el almacén y deja estos ajustes y conversaciones antes de la primera
 // carga de la pestaña (las recargas ya no los tocan): cada prueba empieza igual.
+// Cambia el nombre de la conversación abierta desde su fila de la lista, como el usuario.
+export async function renombrarAbierta(pagina, nombre) {
+  pagina.once('dialog', (d) => d.accept(nombre));
+  await pagina.click('#lista .conv.activa .convRenombrar');
+}
+
 export function sembrar({ ajustes, conversaciones } = {}) {
   return (pagina) => pagina.addInitScript(({ ajustes, conversaciones }) => {
     if (sessionStorage.getItem('__sembrado')) return;
