@@ -139,3 +139,35 @@ test('dos pestañas del mismo navegador no se pierden nada de lo que escribe la 
     await dos.pagina.close();
   }
 });
+
+test('versión web: sin cuenta, la conversación queda "Sin guardar"; al entrar se guarda en la cuenta y sube', async () => {
+  const pagina = await e.nav.newPage();
+  const errores = [];
+  pagina.on('pageerror', (err) => errores.push(err.message));
+  // Sin título de la nube: la conversación se llama como la pregunta.
+  e.nube.fijar('titulo', { cuerpo: {} });
+  try {
+    await pagina.goto(e.nube.url + '/app/');
+    await arrancada(pagina);
+    await enviarTexto(pagina, 'Pregunta sin cuenta');
+    await finTurno(pagina);
+    const l = await lista(pagina);
+    assert.equal(l[0], 'avisoGuardar');
+    assert.deepEqual(l.slice(1), ['# Sin guardar', '*Pregunta sin cuenta']);
+    assert.match(await pagina.textContent('.avisoGuardar'), /^Sin cuenta, las conversaciones no se guardan\. Si cierras la pestaña, se pierden\./);
+    assert.deepEqual(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs') || '[]')), []);
+
+    // Entrar es una página de la nube que vuelve a la aplicación con la sesión abierta.
+    await pagina.goto(e.nube.url + '/nube/entrar?volver=%2Fapp%2F');
+    await arrancada(pagina);
+    await pagina.waitForSelector('.aviso:has-text("Conversación guardada en tu cuenta")');
+    assert.deepEqual(await lista(pagina), ['# Hoy', 'Pregunta sin cuenta']);
+    assert.equal(await pagina.evaluate(() => sessionStorage.getItem('brisel_convs_temp')), null);
+    await e.nube.esperarPeticion((p) => p.nombre === 'historial' && p.metodo === 'POST'
+      && p.json.subir?.some((r) => r.mensajes[0].visible === 'Pregunta sin cuenta'));
+    assert.deepEqual(errores, []);
+  } finally {
+    e.nube.olvidar('titulo');
+    await pagina.close();
+  }
+});
