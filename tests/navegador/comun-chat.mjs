@@ -233,13 +233,14 @@ export const clavesPdf = (pagina) => almacenPdf(pagina, 'claves');
 export const leerPdf = (pagina, clave) => almacenPdf(pagina, 'leer', clave);
 export const borrarPdf = (pagina, clave) => almacenPdf(pagina, 'borrar', clave);
 
-// Guion de inicio que vacía el almacén y deja estos ajustes y conversaciones antes de la primera
-// carga de la pestaña (las recargas ya no los tocan): cada prueba empieza igual.
 // Cambia el nombre de la conversación abierta desde su fila de la lista, como el usuario.
 export async function renombrarAbierta(pagina, nombre) {
   pagina.once('dialog', (d) => d.accept(nombre));
   await pagina.click('#lista .conv.activa .convRenombrar');
 }
+
+// Guion de inicio que vacía el almacén y deja estos ajustes y conversaciones antes de la primera
+// carga de la pestaña (las recargas ya no los tocan): cada prueba empieza igual.
 
 export function sembrar({ ajustes, conversaciones } = {}) {
   return (pagina) => pagina.addInitScript(({ ajustes, conversaciones }) => {

@@ -3,7 +3,7 @@
 // con la misma cuenta que acaban con la misma lista; dos pestañas que no se pierden nada.
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, arrancada, enviarTexto, finTurno, sembrar, hastaQue, conversaciones, pantalla } from './comun-chat.mjs';
+import { escenario, abrirChat, arrancada, enviarTexto, finTurno, sembrar, hastaQue, conversaciones, pantalla, clavesPdf } from './comun-chat.mjs';
 import { abrirNavegador } from '../comun/navegador.mjs';
 
 let e;
@@ -25,8 +25,20 @@ const guardada = (id, titulo, hace, texto = titulo) => ({ id, titulo, fecha: Dat
 const responder = (pagina, respuesta) => new Promise((ok) => pagina.once('dialog', async (d) => { await d.accept(respuesta); ok(d.message()); }));
 
 test('la lista por fechas: enviar, recargar, buscar, renombrar y borrar', async () => {
-  const { pagina, propios } = await abrirChat(e, { antes: sembrar({ conversaciones: [guardada('vieja', 'Plan de viaje', 9 * DIA, 'Ruta por Asturias')] }) });
+  const vieja = guardada('vieja', 'Plan de viaje', 9 * DIA, 'Ruta por Asturias');
+  vieja.mensajes[0].pdfs = ['pdf-ruta'];
+  const { pagina, propios } = await abrirChat(e, { antes: sembrar({ conversaciones: [vieja] }) });
   try {
+    // Su PDF, en el almacén de adjuntos como lo deja la página.
+    await pagina.evaluate(() => new Promise((ok) => {
+      const pet = indexedDB.open('brisel', 1);
+      pet.onupgradeneeded = () => pet.result.createObjectStore('adjuntos');
+      pet.onsuccess = () => {
+        const tx = pet.result.transaction('adjuntos', 'readwrite');
+        tx.objectStore('adjuntos').put('JVBERi0=', 'pdf-ruta');
+        tx.oncomplete = () => { pet.result.close(); ok(); };
+      };
+    }));
     assert.deepEqual(await lista(pagina), ['# Anteriores', 'Plan de viaje']);
     await enviarTexto(pagina, 'Receta de lentejas con chorizo');
     await finTurno(pagina);
@@ -55,12 +67,14 @@ test('la lista por fechas: enviar, recargar, buscar, renombrar y borrar', async 
     await pagina.click('#lista .conv.activa .convRenombrar');
     assert.equal(en(await conversaciones(pagina)).titulo, 'Asturias en agosto', 'un nombre en blanco no cambia nada');
 
+    assert.deepEqual(await clavesPdf(pagina), ['pdf-ruta']);
     const confirmar = responder(pagina);
     await pagina.click('#lista .conv.activa .convBorrar');
     assert.equal(await confirmar, '¿Borrar «Asturias en agosto»? No se puede deshacer.');
     assert.deepEqual(await lista(pagina), ['# Hoy', 'Receta de lentejas con chorizo']);
     assert.equal(await pantalla(pagina), 'inicio');
     assert.deepEqual((await conversaciones(pagina)).map((c) => c.id).length, 1);
+    await hastaQue(async () => (await clavesPdf(pagina)).length === 0, { que: 'el PDF borrado con su conversación' });
     assert.deepEqual(propios(), []);
   } finally {
     await pagina.close();
