@@ -141,23 +141,24 @@ test('subida: 41 cambiadas van en 40 + 1, 301 borradas en 300 + 1; Privado nunca
   assert.deepEqual(subidas(), []);
 });
 
-test('subida: la nube rechaza una (4xx) y las demás siguen; 401 y el cuerpo sin conexión del lanzador se reintentan', async () => {
-  pagina({ guardadas: [conv('a', { act: 1 }), conv('mala', { act: 1 }), conv('b', { act: 1 })] });
-  const antes = nube.manejadores.get('historial');
-  nube.manejadores.set('historial', (p, c) => (p.json.subir?.some((r) => r.id === 'mala')
-    ? { estado: 422, cuerpo: { error: 'No cabe' } } : antes(p, c)));
+test('subida: la nube rechaza una (413) y las demás siguen; 401 y el cuerpo sin conexión del lanzador se reintentan', async () => {
+  const grande = conv('mala', { act: 1, mensajes: mensajes('x'.repeat(2000)) });
+  pagina({ guardadas: [conv('a', { act: 1 }), grande, conv('b', { act: 1 })] });
+  const maximo = nube.datos.historial.maxBytes;
+  nube.datos.historial.maxBytes = 1500;
   try {
     await iniciar();
-    await subir();
     assert.deepEqual([...enLaNube().keys()].sort(), ['a', 'b']);
     assert.deepEqual([...Sync.apartadas], ['mala']);
     assert.equal(Sync.cola.size, 0);
+    assert.ok(nube.peticiones.some((p) => p.nombre === 'historial' && p.metodo === 'POST' && p.json.subir?.length === 3),
+      'primero se intentó todo junto');
     // Apartada hasta que cambie: entonces se vuelve a intentar.
     convs.find((c) => c.id === 'mala').titulo = 'Otra';
     persistir();
     assert.ok(Sync.cola.has('mala'));
   } finally {
-    nube.manejadores.set('historial', antes);
+    nube.datos.historial.maxBytes = maximo;
   }
 
   for (const respuesta of [{ estado: 401, cuerpo: { error: 'Sesión caducada', codigo: 'cuenta' } },
