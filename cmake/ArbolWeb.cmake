@@ -28,6 +28,10 @@ function(brisel_arbol_web destino)
   endmacro()
 
   brisel_paquete(chat/principal.js chat.js)
+  # El idioma de la interfaz: lo cargan en su cabecera la página de chat y el panel de desarrolladores.
+  brisel_paquete(i18n/principal.js i18n.js)
+  list(APPEND entradas ${gen}/i18n.js)
+  list(APPEND rutas i18n.js)
   add_custom_command(
     OUTPUT ${gen}/index.html
     COMMAND ${CMAKE_COMMAND} -DORIGEN=${raiz_pagina}/chat -DGUION=${gen}/chat.js -DSALIDA=${gen}/index.html -P ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake
