@@ -299,18 +299,27 @@ test('modos: avisos al cambiar, nota bajo el compositor, búsqueda, comparación
   }
 });
 
-test('botón de idioma: enseña el otro idioma y llama a cambiarIdioma', async () => {
+test('botón de idioma: recarga en el otro idioma, también cuando la dirección llevaba lang', async () => {
   const e = await escenario({ motor: { modelos: MODELO_LIGERO } });
   try {
-    const { pagina } = await abrirChat(e, {
-      antes: async (p) => {
-        await p.route('**/i18n.js*', (r) => r.fulfill({ contentType: 'text/javascript', body: 'window.IDIOMA = "es"; window.cambiarIdioma = (l) => { window.pedido = l; };' }));
-      },
+    const { pagina, propios } = await abrirChat(e);
+    const estado = () => pagina.evaluate(() => {
+      const b = document.getElementById('btnIdioma');
+      return [document.documentElement.lang, b.textContent, b.title, document.getElementById('nueva').textContent.trim()];
     });
-    assert.deepEqual(await pagina.evaluate(() => { const b = document.getElementById('btnIdioma'); return [b.textContent, b.title, b.getAttribute('aria-label')]; }),
-      ['EN', 'Switch to English', 'Switch to English']);
-    await pagina.click('#btnIdioma');
-    assert.equal(await pagina.evaluate(() => window.pedido), 'en');
+    assert.deepEqual(await estado(), ['es', 'EN', 'Switch to English', 'Nueva conversación']);
+    await Promise.all([pagina.waitForNavigation(), pagina.click('#btnIdioma')]);
+    await arrancada(pagina);
+    assert.deepEqual(await estado(), ['en', 'ES', 'Cambiar a español', 'New chat']);
+
+    // Con ?lang=en en la dirección, "ES" no vuelve a caer en inglés.
+    await pagina.goto(e.url + '/?lang=en');
+    await arrancada(pagina);
+    await Promise.all([pagina.waitForNavigation(), pagina.click('#btnIdioma')]);
+    await arrancada(pagina);
+    assert.deepEqual(await estado(), ['es', 'EN', 'Switch to English', 'Nueva conversación']);
+    assert.equal(new URL(pagina.url()).searchParams.get('lang'), 'es');
+    assert.deepEqual(propios(), []);
   } finally {
     await e.cerrar();
   }

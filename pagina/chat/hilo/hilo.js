@@ -18,6 +18,7 @@ import { M, generando, instalados, motorListo, ponerAsisNuevo } from '../nucleo/
 import { editarMensaje } from '../turno/turno.js';
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
+import { EN_ } from '../../comun/idioma.js';
 
 export const ICO_HILO = {
   copiar: '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><rect x="8" y="8" width="12" height="12" rx="2"/><path d="M16 8V6a2 2 0 0 0-2-2H6a2 2 0 0 0-2 2v8a2 2 0 0 0 2 2h2"/></svg>',
@@ -101,15 +102,16 @@ export function nodoMensaje(m, i) {
     for (const img of Array.isArray(m.images) ? m.images : []) {
       const foto = document.createElement('img');
       foto.src = 'data:image/jpeg;base64,' + String(img);
-      foto.alt = 'Imagen adjunta';
+      // Lo de dentro de la burbuja no lo traduce la capa de idioma: va ya en el de la interfaz.
+      foto.alt = EN_() ? 'Attached image' : 'Imagen adjunta';
       foto.className = 'fotoMsg';
       burbuja.appendChild(foto);
     }
     if (m.sinImagen) {
       const nota = document.createElement('div');
       nota.className = 'sinImagen';
-      nota.textContent = 'Imagen: se queda solo en el dispositivo donde la enviaste';
-      nota.title = 'Por privacidad, las fotos no se guardan en nuestros servidores';
+      nota.textContent = EN_() ? 'Image: kept only on the device you sent it from' : 'Imagen: se queda solo en el dispositivo donde la enviaste';
+      nota.title = EN_() ? 'For privacy, photos aren\'t stored on our servers' : 'Por privacidad, las fotos no se guardan en nuestros servidores';
       burbuja.appendChild(nota);
     }
     for (const nombre of Array.isArray(m.archivos) ? m.archivos : []) {
