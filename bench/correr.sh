@@ -2,7 +2,7 @@
 # Pasa los seis bancos del lanzador y escribe un informe corto.
 #
 #   bash bench/correr.sh [--rapido] [--solo latencia,caudal,…]
-#   bash bench/correr.sh --solo pagina [--rapido] [--tamanos 30,100,300] [--modos flujo,golpe] [--limite 240]
+#   bash bench/correr.sh --solo pagina [--rapido] [--tamanos 30,100,300] [--modos flujo,golpe] [--idiomas es,en] [--limite 240]
 #
 # «pagina» (aparte: solo con --solo) es el banco de la página del chat con respuestas largas en
 # Chromium (bench/pagina.mjs); su informe es informe-pagina.md junto al binario.

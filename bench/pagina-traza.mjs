@@ -63,6 +63,8 @@ export async function analizarTraza({ cdp, eventos, completa }, ms = 30000) {
     tareaAbierta: mayor[2],
     tareaMaxCpu: mayorCpu / 1000,
     tareas50: enVentana.filter(([a, b]) => b - a > 50000).length,
+    // CPU del hilo principal del envío al dibujo final.
+    cpuTotal: marcaFinal && envio.tts != null && marcaFinal.tts != null ? (marcaFinal.tts - envio.tts) / 1000 : undefined,
     repintados: marcas.length,
     costeInicio: media(costes.slice(0, n)),
     costeFinal: costes.length > n ? media(costes.slice(-n)) : undefined,

@@ -1,7 +1,7 @@
 // Banco de la página del chat con respuestas largas: lanzador real (--sin-navegador), motor
 // falso y Chromium sin cabeza. Lo arranca bench/correr.sh --solo pagina dentro de su propia red
 // aislada (solo el bucle local), con BRISEL_BINARIO apuntando al lanzador que se mide:
-//   node bench/pagina.mjs [--rapido] [--tamanos 30,100,300] [--modos flujo,golpe] [--limite 240] [--informe salida.md]
+//   node bench/pagina.mjs [--rapido] [--tamanos 30,100,300] [--modos flujo,golpe] [--idiomas es,en] [--limite 240] [--informe salida.md]
 // Cada tamaño (KB) se manda de dos formas: al ritmo del motor (líneas de 40 caracteres cada
 // 8 ms) y de golpe (todas las líneas sin pausa). Cada pasada empieza con lanzador, motor y
 // navegador nuevos: una pasada que se corta no deja nada a medias para la siguiente.
@@ -28,6 +28,8 @@ const TECLAS = 'hola que tal ';
 const MIN_REPINTADOS = 10;
 const MODOS = [['flujo', 'al ritmo del motor', ENTRE_MS], ['golpe', 'de golpe', 0]]
   .filter(([m]) => (opcion('--modos') ?? 'flujo,golpe').split(',').includes(m));
+// En inglés la capa de idioma vigila la página mientras llega la respuesta: lo que cuesta de más.
+const IDIOMAS = (opcion('--idiomas') ?? 'es').split(',').filter((l) => l === 'es' || l === 'en');
 
 const log = (...a) => console.error(...a);
 const fmt = (x, d = 0) => (x === undefined || x === null || Number.isNaN(x) ? '—' : x.toFixed(d));
@@ -62,10 +64,10 @@ async function evaluarCon(pagina, fn, arg, ms) {
 let enCurso = null;
 for (const s of ['SIGINT', 'SIGTERM']) process.on(s, async () => { await enCurso?.cerrar(); process.exit(130); });
 
-async function pasada(kb, [modo, , entre]) {
+async function pasada(kb, [modo, , entre], idioma) {
   const texto = markdownLargo(kb * 1024);
   const lineas = lineasMotor(texto, { ancho: ANCHO });
-  const r = { kb, modo, lineas: lineas.length };
+  const r = { kb, modo, idioma, lineas: lineas.length };
   // La hora de la última línea: el motor falso pasa cada línea por JSON.stringify (que llama a
   // toJSON) justo antes de escribirla.
   const ultima = lineas.at(-1);
@@ -73,7 +75,11 @@ async function pasada(kb, [modo, , entre]) {
   const e = await escenario({ motor: {}, nube: false });
   enCurso = e;
   try {
-    const { pagina } = await abrirChat(e, { antes: async (p) => { await sembrar()(p); await p.addInitScript(instrumentar); } });
+    const { pagina } = await abrirChat(e, { antes: async (p) => {
+      await sembrar()(p);
+      await p.addInitScript((l) => localStorage.setItem('brisel_idioma', l), idioma);
+      await p.addInitScript(instrumentar);
+    } });
     const traza = await grabarTraza(e.nav, pagina);
     await pagina.evaluate(() => window.__banco.empezar());
     e.motor.responder({ ruta: '/api/chat', lineas, entre });
@@ -136,6 +142,7 @@ function resumenPasada(r) {
     eco: ecos.length ? `${fmt(Math.max(...ecos))} ms${r.teclasPendientes?.length ? ' (sin eco al cortar)' : ''} (mediana ${fmt(mediana(ecos))}, ${ecos.length} teclas)` : '— (0 teclas)',
     // Con pocos repintados (de golpe) no hay inicio ni final que comparar.
     repintado: r.repintados >= MIN_REPINTADOS ? `${fmt(r.costeInicio, 1)} / ${fmt(r.costeFinal, 1)} ms de CPU (${r.repintados} repintados)` : `— (${r.repintados ?? 0} repintados)`,
+    cpu: r.cpuTotal !== undefined ? `${fmt(r.cpuTotal)} ms` : '—',
   };
 }
 
@@ -145,20 +152,30 @@ function informe(maquina, resultados, omitidos) {
   L.push(`Máquina: ${maquina}. Lanzador: ${BINARIO}.`);
   L.push(`Respuestas de Markdown en líneas de ${ANCHO} caracteres: al ritmo del motor (una cada ${ENTRE_MS} ms) o de golpe. ` +
     `Tope por pasada: ${LIMITE_S} s. Teclas en #entrada cada ${CADA_TECLA_MS} ms mientras llega la respuesta.`, '');
-  for (const kb of TAMANOS) {
-    L.push(`## ${kb} KB`, '');
-    L.push('| Entrega | Retraso del final tras el motor | Tarea más larga | Eco de tecla más lento | Coste por repintado, inicio / final | Íntegra, lanzador vivo |',
-      '|---|---|---|---|---|---|');
+  for (const idioma of IDIOMAS) for (const kb of TAMANOS) {
+    L.push(`## ${kb} KB${IDIOMAS.length > 1 ? `, interfaz en ${idioma === 'en' ? 'inglés' : 'español'}` : ''}`, '');
+    L.push('| Entrega | Retraso del final tras el motor | Tarea más larga | Eco de tecla más lento | Coste por repintado, inicio / final | CPU del hilo, envío a final | Íntegra, lanzador vivo |',
+      '|---|---|---|---|---|---|---|');
     for (const [modo, nombre] of MODOS) {
-      const r = resultados.find((x) => x.kb === kb && x.modo === modo);
-      if (!r) { L.push(`| ${nombre} | ${omitidos[`${kb}-${modo}`] ?? 'no medido'} | | | | |`); continue; }
-      if (r.fallo) { L.push(`| ${nombre} | falló: ${r.fallo} | | | | |`); continue; }
+      const r = resultados.find((x) => x.kb === kb && x.modo === modo && x.idioma === idioma);
+      if (!r) { L.push(`| ${nombre} | ${omitidos[`${kb}-${modo}-${idioma}`] ?? 'no medido'} | | | | | |`); continue; }
+      if (r.fallo) { L.push(`| ${nombre} | falló: ${r.fallo} | | | | | |`); continue; }
       const s = resumenPasada(r);
       const estado = `${r.terminada ? (r.integra ? 'sí' : `no${r.errorPagina ? ` («${r.errorPagina.slice(0, 60)}»)` : ''}`) : '—'}, ${r.lanzadorVivo ? 'sí' : 'no'}`;
-      L.push(`| ${nombre} | ${s.retraso} | ${s.tarea} | ${s.eco} | ${s.repintado} | ${estado} |`);
+      L.push(`| ${nombre} | ${s.retraso} | ${s.tarea} | ${s.eco} | ${s.repintado} | ${s.cpu} | ${estado} |`);
     }
-    const f = resultados.find((x) => x.kb === kb && x.modo === 'flujo');
+    const f = resultados.find((x) => x.kb === kb && x.modo === 'flujo' && x.idioma === idioma);
     if (f && !f.fallo) L.push('', `Al ritmo del motor: ${f.lineas} líneas, el motor tardó ${fmt(f.motorSegundos, 1)} s; la página, ${fmt(f.segundos, 1)} s desde el envío.`);
+    L.push('');
+  }
+  // Lo que cuesta de más la interfaz en inglés con la misma respuesta.
+  if (IDIOMAS.includes('es') && IDIOMAS.includes('en')) {
+    L.push('## Inglés frente a español', '', '| Tamaño | Entrega | CPU del hilo, es → en | Diferencia |', '|---|---|---|---|');
+    for (const kb of TAMANOS) for (const [modo, nombre] of MODOS) {
+      const [es, en] = ['es', 'en'].map((l) => resultados.find((x) => x.kb === kb && x.modo === modo && x.idioma === l)?.cpuTotal);
+      if (es === undefined || en === undefined) continue;
+      L.push(`| ${kb} KB | ${nombre} | ${fmt(es)} → ${fmt(en)} ms | ${en >= es ? '+' : ''}${fmt((en / es - 1) * 100, 1)} % |`);
+    }
     L.push('');
   }
   return L.join('\n');
@@ -168,13 +185,13 @@ const maquina = `${os.cpus().length} núcleos, ${os.cpus()[0]?.model ?? '?'}, Li
   execFileSync(process.env.BRISEL_CHROMIUM || '/usr/bin/chromium', ['--version'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
 const resultados = [];
 const omitidos = {};
-for (const m of MODOS) {
+for (const idioma of IDIOMAS) for (const m of MODOS) {
   let cortada = null;
   for (const kb of TAMANOS) {
-    if (cortada) { omitidos[`${kb}-${m[0]}`] = `omitido: ${cortada} KB ya pasó del tope de ${LIMITE_S} s`; continue; }
-    log(`· ${kb} KB ${m[1]}`);
+    if (cortada) { omitidos[`${kb}-${m[0]}-${idioma}`] = `omitido: ${cortada} KB ya pasó del tope de ${LIMITE_S} s`; continue; }
+    log(`· ${kb} KB ${m[1]} (${idioma})`);
     // Un fallo de una pasada queda en el informe y no se lleva las demás.
-    const r = await pasada(kb, m).catch((err) => ({ kb, modo: m[0], fallo: err.message.split('\n')[0] }));
+    const r = await pasada(kb, m, idioma).catch((err) => ({ kb, modo: m[0], idioma, fallo: err.message.split('\n')[0] }));
     log(`  ${r.fallo ?? JSON.stringify(resumenPasada(r))}`);
     resultados.push(r);
     if (r.terminada === false) cortada = kb;

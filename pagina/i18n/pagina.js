@@ -11,21 +11,31 @@ export const PROPIO = [
 export const ATR = ['title', 'placeholder', 'aria-label', 'alt'];
 
 const propio = (el) => !!el.closest(PROPIO);
+// Lo que esta capa escribió en cada nodo: al volver a verlo, el vigilante no lo toca otra vez.
+const escritos = new WeakMap();
+function escribir(nodo, clave, valor, poner) {
+  let m = escritos.get(nodo);
+  if (!m) escritos.set(nodo, (m = new Map()));
+  m.set(clave, valor);
+  poner(valor);
+}
+const yaEscrito = (nodo, clave, valor) => escritos.get(nodo)?.get(clave) === valor;
 const caja = (el) => el.tagName === 'TEXTAREA' || el.tagName === 'INPUT';
 
 function texto(nodo) {
   const padre = nodo.parentElement;
   if (!padre || padre.closest('script,style') || propio(padre)) return;
   const v = nodo.nodeValue;
+  if (yaEscrito(nodo, '', v)) return;
   const t = tr(v);
-  if (t !== v) nodo.nodeValue = t;
+  if (t !== v) escribir(nodo, '', t, (x) => { nodo.nodeValue = x; });
 }
 function atributos(el) {
   for (const a of ATR) {
     const v = el.getAttribute(a);
-    if (!v) continue;
+    if (!v || yaEscrito(el, a, v)) continue;
     const t = tr(v);
-    if (t !== v) el.setAttribute(a, t);
+    if (t !== v) escribir(el, a, t, (x) => el.setAttribute(a, x));
   }
 }
 // Un elemento con todo lo de dentro. Las cajas de texto se saltan, pero sus atributos
@@ -50,7 +60,9 @@ export function traducirPagina() {
     for (const c of cambios) {
       if (c.type === 'characterData') texto(c.target);
       else if (c.type === 'attributes') atributosSiToca(c.target);
-      else for (const n of c.addedNodes) tratar(n);
+      // Lo añadido dentro de algo que no se traduce (una respuesta que llega) se descarta de una
+      // vez, sin mirar nodo a nodo.
+      else if (c.addedNodes.length && !(c.target.nodeType === 1 && propio(c.target))) for (const n of c.addedNodes) tratar(n);
     }
   }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ATR });
 }
