@@ -13,6 +13,11 @@ import { conectarDialogos } from './nucleo/dialogos.js';
 import { conectarLista } from './lista/lista.js';
 import { conectarPestanas } from './lista/otras-pestanas.js';
 import { conectarSync } from './sync/sync.js';
+import { conectarAsistentes } from './asistentes/asistentes.js';
+import { conectarPortada } from './portada/portada.js';
+import { conectarAjustes } from './ajustes/ajustes.js';
+import { conectarPerfil } from './perfil/perfil.js';
+import { conectarAnuncios } from './anuncios/anuncios.js';
 // Funciones que se apuntan a sus ganchos al cargarse.
 import './cuenta/cuenta.js';
 
@@ -35,6 +40,11 @@ conectarAdjuntos();
 conectarLista();
 conectarPestanas();
 conectarSync();
+conectarAsistentes();
+conectarPortada();
+conectarAjustes();
+conectarPerfil();
+conectarAnuncios();
 
 // Motores, modo, latido, acciones de la dirección y vigilancia del motor.
 arrancar();

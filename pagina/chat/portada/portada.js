@@ -1,0 +1,2 @@
+// (en obras)
+export function conectarPortada() {}
