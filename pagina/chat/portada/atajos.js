@@ -25,7 +25,8 @@ export function atajosInicio({ asistente = () => {} } = {}) {
       ponerBuscarUnaVez(true);
       ponerEntrada(dos('¿Qué ha pasado hoy? Resume las noticias más importantes con sus fuentes.',
         'What happened today? Summarize the most important news with sources.'));
-      enviar();
+      // Si no sale (sin motor listo), la búsqueda de una vez no se queda para el mensaje siguiente.
+      if (!enviar()) ponerBuscarUnaVez(false);
     } });
   }
   if (nube) {
