@@ -55,53 +55,6 @@ const CONSTANTES_NO_VISIBLES = new Set(['SISTEMA_DEF', 'REPETICIONES']);
 // comprueba que sigan siendo exactamente estos, para que uno nuevo no pase sin verlo; {x} es la
 // parte variable.
 const GRUPOS_SIN_REGLA = [
-  ['avisos de adjuntos con el nombre del archivo', [
-    '«{x}» es largo: Brisel leerá solo el principio.',
-    '«{x}» ocupa más de 12 MB. Prueba con un PDF más pequeño.',
-    '«{x}» es demasiado grande.',
-    '«{x}» no tiene texto que leer.',
-    'No puedo leer «{x}». Prueba con PDF, Word, Excel, PowerPoint, texto o una imagen.',
-    'No se pudo leer «{x}». Si es un archivo antiguo (.doc, .xls), guárdalo como .docx o .xlsx.',
-    'No se pudo abrir «{x}».',
-  ]],
-  ['uso del día en el bloque de la cuenta', ['{x} de {x} mensajes hoy', '{x} mensajes hoy']],
-  ['uso del diálogo de la cuenta con límite mensual: la regla cubre solo el principio', [
-    'Hoy has usado {x} de {x} mensajes de Brisel Nube. Este mes, {x} de {x}.',
-    'Hoy has usado {x} mensajes. Este mes, {x} de {x}.',
-  ]],
-  ['nota del modo Nube en pantalla estrecha o de prueba sin cuenta: la regla cubre solo una parte', [
-    'Quedan {x} mensaje de prueba · Cifrado {x} días',
-    'Quedan {x} mensajes de prueba · Cifrado {x} días',
-    'Quedan {x} mensaje de prueba · Sin guardar tus mensajes',
-    'Quedan {x} mensajes de prueba · Sin guardar tus mensajes',
-    'Has usado los mensajes de prueba · Cifrado {x} días',
-    'Prueba sin cuenta: te quedan {x} mensaje. Brisel Nube procesa tus mensajes en sus servidores y los guarda cifrados y sin tu nombre {x} días por seguridad.',
-    'Prueba sin cuenta: te quedan {x} mensajes. Brisel Nube procesa tus mensajes en sus servidores y los guarda cifrados y sin tu nombre {x} días por seguridad.',
-    'Prueba sin cuenta: te quedan {x} mensaje. Brisel Nube procesa tus mensajes en sus servidores, sin guardarlos.',
-    'Prueba sin cuenta: te quedan {x} mensajes. Brisel Nube procesa tus mensajes en sus servidores, sin guardarlos.',
-    'Has usado los mensajes de prueba. Brisel Nube procesa tus mensajes en sus servidores y los guarda cifrados y sin tu nombre {x} días por seguridad.',
-  ]],
-  ['nota del modo Nube en pantalla estrecha con cuenta: la regla pide un espacio delante', ['Cifrado {x} días']],
-  ['saludo al conectar la app', ['¡Conectada! Hola, {x}']],
-  ['borrar un modelo del equipo', [
-    '¿Borrar {x} de este equipo? Liberarás {x} GB.',
-    '¿Borrar {x} de este equipo? Liberarás {x}.',
-    '¿Borrar {x} de este equipo? Liberarás espacio.',
-    '¿Borrar Brisel {x} de este equipo? Liberarás {x} GB.',
-    '¿Borrar Brisel {x} de este equipo? Liberarás {x}.',
-    '¿Borrar Brisel {x} de este equipo? Liberarás espacio.',
-  ]],
-  ['progreso de descarga que no es «{x} de {x}»', [
-    '{x}: {x} % · Empezando…',
-    '{x}: {x} % · Descargando…',
-    '{x}: {x} % · Descargando… {x} MB',
-    '{x}: {x} % · Preparando…',
-    '{x}: {x} % · Preparando la tarjeta gráfica…',
-    '{x}: {x} % · Cargando…',
-    '{x}: {x} % · Listo',
-    '{x}: {x} % · Listo. Ya puedes escribir.',
-  ]],
-  ['el título por omisión va tal cual, como en la fila de la lista', ['¿Borrar «Conversación nueva»? No se puede deshacer.']],
   ['nombre y versión de la línea «acerca de» de los ajustes, que la página marca sin traducir', ['Brisel IA {x}']],
 ];
 export const SIN_REGLA = new Map(GRUPOS_SIN_REGLA.flatMap(([por, textos]) => textos.map((t) => [t, por])));
@@ -143,18 +96,17 @@ export function pareceEspanol(t) {
 
 export async function cargarCapa() {
   const { D } = await import(pathToFileURL(path.join(PAGINA, 'i18n/diccionario.js')).href);
-  let R = [];
-  const reglas = path.join(PAGINA, 'i18n/reglas.js');
-  if (existsSync(reglas)) ({ R } = await import(pathToFileURL(reglas).href));
-  return { D, R };
+  const { R, R_PAGINA, F } = await import(pathToFileURL(path.join(PAGINA, 'i18n/reglas.js')).href);
+  const { traductor } = await import(pathToFileURL(path.join(PAGINA, 'i18n/traducir.js')).href);
+  return { D, R, R_PAGINA, F, traductor };
 }
-// La traducción de un texto entero por el diccionario o la primera regla, como la capa.
+// La traducción de un texto entero, la misma que hace la capa con las tablas de `capa`;
+// undefined si no la cambia.
+const traductores = new WeakMap();
 function traducirCon(capa, t) {
-  if (capa.D.has(t)) return capa.D.get(t);
-  for (const [patron, sustituir] of capa.R) {
-    if (patron.test(t)) return t.replace(patron, (...m) => sustituir(...m.slice(1, -2)));
-  }
-  return undefined;
+  if (!traductores.has(capa)) traductores.set(capa, capa.traductor({ D: capa.D, listas: [capa.R, capa.R_PAGINA], F: capa.F }));
+  const r = traductores.get(capa)(t);
+  return r === t ? undefined : r;
 }
 // Palabras que se escriben igual en los dos idiomas: nombres, marcas, unidades.
 const NEUTRAS = new Set(('brisel astrel id google windows mac linux chrome edge firefox safari ollama word excel powerpoint '

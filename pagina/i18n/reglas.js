@@ -63,14 +63,14 @@ export const R = [
   [new RegExp('^¡Listo! Tienes ' + N + ' mensajes extra$'), (n) => 'Done! You have ' + miles(n) + ' extra messages'],
   [/^Rectificativa (.+)$/, (x) => 'Credit note ' + x],
   [new RegExp('^Te quedan ' + N + ' mensajes? de prueba en Brisel Nube\\.$'), (n) => 'You have ' + n + plural(n, ' trial message', ' trial messages') + ' left on Brisel Cloud.'],
-  [new RegExp('^Quedan ' + N + ' mensajes? de prueba · '), (n) => n + plural(n, ' trial message', ' trial messages') + ' left · '],
-  [new RegExp(' Cifrado ' + N + ' días$'), (n) => ' Encrypted, ' + n + ' days'],
-  [/^Has usado los mensajes de prueba · /, () => 'You\'ve used your trial messages · '],
+  [new RegExp('^Quedan ' + N + ' mensajes? de prueba ·'), (n) => n + plural(n, ' trial message', ' trial messages') + ' left ·'],
+  [new RegExp('Cifrado ' + N + ' días$'), (n) => 'Encrypted, ' + n + ' days'],
+  [/^Has usado los mensajes de prueba ·/, () => 'You\'ve used your trial messages ·'],
   [/Sin guardar tus mensajes$/, () => 'Your messages aren\'t stored'],
-  [new RegExp('^Prueba sin cuenta: te quedan ' + N + ' mensajes?\\. '), (n) => 'Trial without an account: ' + n + plural(n, ' message', ' messages') + ' left. '],
+  [new RegExp('^Prueba sin cuenta: te quedan ' + N + ' mensajes?\\.'), (n) => 'Trial without an account: ' + n + plural(n, ' message', ' messages') + ' left.'],
   [new RegExp('^Brisel Nube procesa tus mensajes en sus servidores y los guarda cifrados y sin tu nombre ' + N + ' días por seguridad\\.$'), PROCESA],
   [new RegExp('Brisel Nube procesa tus mensajes en sus servidores y los guarda cifrados y sin tu nombre ' + N + ' días por seguridad\\.'), PROCESA],
-  [/^Has usado los mensajes de prueba\. /, () => 'You\'ve used your trial messages. '],
+  [/^Has usado los mensajes de prueba\./, () => 'You\'ve used your trial messages.'],
   [new RegExp('^Hoy has usado ' + N + ' de ' + N + ' mensajes de Brisel Nube(\\.?)'), (a, b, p) => 'Today you\'ve used ' + a + ' of ' + b + ' Brisel Cloud messages' + p],
   [new RegExp('^Hoy has usado ' + N + ' mensajes de Brisel Nube(\\.?)'), (a, p) => 'Today you\'ve used ' + a + ' Brisel Cloud messages' + p],
   [new RegExp('^Este mes, ' + N + ' de ' + N + '(\\.?)$'), (a, b, p) => 'This month, ' + a + ' of ' + b + p],
@@ -112,7 +112,7 @@ export const R = [
   [/^(.+): escribe a (.+)…$/, (x, y) => dentro(x) + ': message ' + y + '…'],
   [/^Escribe a (.+)…$/, (x) => 'Message ' + x + '…'],
   [new RegExp('^' + N + ' palabras/s aprox\\.$'), (n) => n + ' words/s'],
-  [/^No se pudo descargar: (.+)$/, (x) => 'Couldn\'t download: ' + x],
+  [/^No se pudo descargar: (.+)$/, (x) => 'Couldn\'t download: ' + dentro(x)],
   [/^Entra gratis con Google o con tu cuenta Astrel: tus conversaciones se guardan \(también la que tienes abierta\) y tendrás (.+) mensajes al día con Brisel Nube y búsqueda en internet\.$/,
     (x) => 'Sign in free with Google or your Astrel account:' + GRATIS + mas(x) + ' messages a day with Brisel Cloud and web search.'],
   [/^Se borran tu cuenta, tus conversaciones guardadas, tus mensajes extra y tus claves de desarrollador\. Las facturas se conservan porque la ley obliga\.\s*(Tu cuenta de Astrel ID no se toca\.)?\s*No se puede deshacer\.$/,
@@ -120,16 +120,46 @@ export const R = [
   [/^(Buenos días|Buenas tardes|Buenas noches), (.+)\.$/, (s, x) => SALUDOS[s] + ', ' + x + '.'],
   [/^Brisel recordará: (.+)$/, (x) => 'Brisel will remember: ' + x.replace(' · Ha olvidado: ', ' · Forgot: ')],
   [/^Ha olvidado: (.+)$/, (x) => 'Forgot: ' + x],
-  [/^Algo ha fallado: (.+)$/, (x) => 'Something went wrong: ' + x],
+  [/^Algo ha fallado: (.+)$/, (x) => 'Something went wrong: ' + dentro(x)],
+];
+
+// Textos de la página con partes variables que las reglas de arriba no cubren; van después.
+const ARCHIVO = [
+  [/^«(.+)» es largo: Brisel leerá solo el principio\.$/, (x) => '“' + x + '” is long: Brisel will only read the beginning.'],
+  [/^«(.+)» ocupa más de 12 MB\. Prueba con un PDF más pequeño\.$/, (x) => '“' + x + '” is over 12 MB. Try a smaller PDF.'],
+  [/^«(.+)» es demasiado grande\.$/, (x) => '“' + x + '” is too big.'],
+  [/^«(.+)» no tiene texto que leer\.$/, (x) => '“' + x + '” has no text to read.'],
+  [/^No puedo leer «(.+)»\. Prueba con PDF, Word, Excel, PowerPoint, texto o una imagen\.$/,
+    (x) => 'I can\'t read “' + x + '”. Try a PDF, Word, Excel, PowerPoint, text file or an image.'],
+  [/^No se pudo leer «(.+)»\. Si es un archivo antiguo \(\.doc, \.xls\), guárdalo como \.docx o \.xlsx\.$/,
+    (x) => 'Couldn\'t read “' + x + '”. If it\'s an old file (.doc, .xls), save it as .docx or .xlsx.'],
+  [/^No se pudo abrir «(.+)»\.$/, (x) => 'Couldn\'t open “' + x + '”.'],
+];
+export const R_PAGINA = [
+  ...ARCHIVO,
+  [new RegExp('^' + N + ' de ' + N + ' mensajes hoy$'), (a, b) => a + ' of ' + b + ' messages today'],
+  [new RegExp('^' + N + ' mensajes hoy$'), (a) => a + ' messages today'],
+  // El uso del día con límite mensual: lo de después («Este mes, …») lo traduce su propia regla.
+  [new RegExp('^Hoy has usado ' + N + ' mensajes\\.(?= )'), (n) => 'Today you\'ve used ' + n + ' messages.'],
+  [/^¡Conectada! Hola, (.+)$/, (x) => 'Connected! Hi, ' + x],
+  [/^¿Borrar (.+) de este equipo\? Liberarás (.+)\.$/, (x, t) => 'Delete ' + dentro(x) + ' from this computer? You\'ll free up '
+    + (t === 'espacio' ? 'space' : t.replace(/(\d),(\d)/, '$1.$2')) + '.'],
+  // Lo que informa una descarga tras «modelo: n % · », por el diccionario.
+  [new RegExp('^(.+): ' + N + ' % · (.+)$'), (x, n, cola) => x + ': ' + n + ' % · ' + (D.get(cola) ?? cola.replace(/^Descargando… /, 'Downloading… '))],
+  [new RegExp('^(.+) · ' + N + ' palabras/s aprox\\.$'), (x, n) => dentro(x) + ' · ' + n + ' words/s'],
 ];
 
 // Trozos que se cambian cuando ni el diccionario ni las reglas dan nada.
 export const F = [['Brisel Nube', 'Brisel Cloud'], [' palabras/s aprox.', ' words/s']];
 
-// La traducción por reglas del texto ya recortado, o undefined.
-export function porReglas(t) {
-  for (const [patron, sustituir] of R) {
-    if (patron.test(t)) return t.replace(patron, (...m) => sustituir(...m.slice(1, -2)));
+// La primera regla de `listas` que casa con el texto ya recortado: su traducción y dónde está lo
+// que cubre, o undefined.
+export function porReglas(t, listas = [R, R_PAGINA]) {
+  for (const lista of listas) {
+    for (const [patron, sustituir] of lista) {
+      const m = patron.exec(t);
+      if (m) return { inicio: m.index, fin: m.index + m[0].length, traduccion: sustituir(...m.slice(1)) };
+    }
   }
   return undefined;
 }

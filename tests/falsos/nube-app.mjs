@@ -8,7 +8,8 @@ import { fileURLToPath } from 'node:url';
 const RAIZ = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const BINARIO = process.env.BRISEL_BINARIO || path.join(RAIZ, 'build/brisel');
 
-// Dónde está cada cosa: los archivos de web/ y el index.html que monta la compilación.
+// Dónde está cada cosa: los archivos de web/ y el index.html que monta la compilación (a su
+// lado, los guiones que empaqueta aparte).
 export const WEB_POR_OMISION = {
   raiz: path.join(RAIZ, 'web'),
   index: path.join(path.dirname(BINARIO), 'launcher/arbol/index.html'),
@@ -30,6 +31,10 @@ export function servirApp(p, web) {
     if (!existsSync(index)) return { ...NO_ESTA, cuerpo: 'index.html sin compilar: falta ' + index + '\n' };
     return { tipo: TIPOS['.html'], cuerpo: readFileSync(index), cabeceras: { 'Cache-Control': 'no-cache' } };
   }
+  // Los guiones que la compilación empaqueta aparte (i18n.js…) salen de donde los deja; chat.js
+  // no: va dentro de index.html.
+  const generado = path.join(path.dirname(index), rel);
+  if (/^[\w-]+\.js$/.test(rel) && rel !== 'chat.js' && existsSync(generado)) return { tipo: TIPOS['.js'], cuerpo: readFileSync(generado) };
   // Solo archivos de dentro de la raíz: nada de ".." ni rutas absolutas.
   const archivo = path.resolve(raiz, rel);
   if (!archivo.startsWith(raiz + path.sep) || !existsSync(archivo) || !statSync(archivo).isFile()) return NO_ESTA;

@@ -140,6 +140,8 @@ test('sin motor: primera vez, modos, modelos, crear cuenta, conectar la app y «
     await hastaQue(async () => (await pagina.textContent('#codigoVincular')) !== '····-····', { que: 'el código' });
     await sinEspanol(pagina, 'conectar la app');
 
+    // Un nombre que no sea una palabra española: el detector no distingue un nombre de un texto.
+    e.nube.datos.usuario.nombre = 'Ana Smith';
     e.nube.confirmar();
     await pagina.waitForSelector('#zonaCuenta .cuenta');
     await pagina.click('#zonaCuenta .cuenta');

@@ -139,10 +139,10 @@ test('la página carga con todos los elementos y diálogos, y sin errores', asyn
     const html = await (await pagina.request.get(lanzador.url + '/')).text();
     assert.match(html, /<title>Brisel IA · Chat de inteligencia artificial gratis<\/title>/);
     assert.equal(datos.titulo, 'Brisel');
-    if (datos.idioma === 'es') {
-      assert.equal(datos.entrada[1], 'Escribe a Brisel…');
-      assert.equal(datos.salir, 'Cerrar Brisel');
-    }
+    // El marcado trae el texto de ejemplo de siempre; en la pantalla de inicio lo va cambiando la
+    // máquina de escribir.
+    assert.match(html, /<textarea id="entrada"[^>]*placeholder="Escribe a Brisel…"/);
+    if (datos.idioma === 'es') assert.equal(datos.salir, 'Cerrar Brisel');
     // Sin i18n.js, o con él, la página sigue funcionando: nada sin capturar.
     await pagina.waitForTimeout(300);
     assert.deepEqual(erroresPropios(abierta), []);

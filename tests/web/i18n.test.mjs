@@ -42,7 +42,7 @@ test('la nota para otras lenguas del navegador', () => {
   assert.equal(textoNota(''), '');
 });
 
-test('traducción: diccionario, reglas en orden con cifras y plurales, trozos, y espacios intactos', () => {
+test('traducción: diccionario, reglas en orden con cifras y plurales, textos de dos trozos enteros, y espacios intactos', () => {
   for (const [es, en] of [
     [' Hoy ', ' Today '],
     ['Nueva conversación', 'New chat'],
@@ -59,15 +59,19 @@ test('traducción: diccionario, reglas en orden con cifras y plurales, trozos, y
     ['Compra mínima: 100 mensajes (2 €). IVA incluido. Recibirás la factura por correo.', 'Minimum purchase: 100 messages (2 €). VAT included. You\'ll get the invoice by email.'],
     ['Brisel Ligero: 45 % · 1,2 GB de 2,0 GB · quedan 3 min', 'Brisel Ligero: 45 % · 1,2 GB of 2,0 GB · 3 min left'],
     ['Brisel Estándar · 2,5 GB', 'Brisel Standard · 2.5 GB'],
-    ['Quedan 2 mensajes de prueba · Cifrado 30 días', '2 trial messages left · Cifrado 30 días'],
-    ['Hoy has usado 3 de 20 mensajes de Brisel Nube. Este mes, 41 de 600.', 'Today you\'ve used 3 of 20 Brisel Cloud messages. Este mes, 41 de 600.'],
+    ['Quedan 2 mensajes de prueba · Cifrado 30 días', '2 trial messages left · Encrypted, 30 days'],
+    ['Hoy has usado 3 de 20 mensajes de Brisel Nube. Este mes, 41 de 600.', 'Today you\'ve used 3 of 20 Brisel Cloud messages. This month, 41 of 600.'],
+    ['Hoy has usado 3 mensajes. Este mes, 41 de 600.', 'Today you\'ve used 3 messages. This month, 41 of 600.'],
+    ['12 de 20 mensajes hoy', '12 of 20 messages today'],
+    ['«informe.pdf» es demasiado grande.', '“informe.pdf” is too big.'],
+    ['Brisel Ligero: 45 % · Preparando…', 'Brisel Ligero: 45 % · Preparing…'],
     ['Buenas tardes, Ana.', 'Good afternoon, Ana.'],
     ['Se borran tu cuenta, tus conversaciones guardadas, tus mensajes extra y tus claves de desarrollador. Las facturas se conservan porque la ley obliga. No se puede deshacer.',
       'Your account, saved chats, extra messages and developer keys are deleted. Invoices are kept because the law requires it. This can\'t be undone.'],
     ['Brisel recordará: «Vive en Soria» · Ha olvidado: «x»', 'Brisel will remember: «Vive en Soria» · Forgot: «x»'],
     ['Modelo de Brisel Nube', 'Modelo de Brisel Cloud'],
     ['42 palabras/s aprox.', '42 words/s'],
-    ['Brisel Estándar · 42 palabras/s aprox.', 'Brisel Estándar · 42 words/s'],
+    ['Brisel Estándar · 42 palabras/s aprox.', 'Brisel Standard · 42 words/s'],
     ['Un texto que nadie conoce', 'Un texto que nadie conoce'],
     ['   ', '   '],
     ['constructor', 'constructor'],

@@ -6,9 +6,11 @@ import { separarRazon } from '../markdown/razon.js';
 import { aviso } from '../nucleo/aviso.js';
 import { enviar, regenerar, votar } from '../turno/turno.js';
 import { $ } from '../../comun/dom.js';
+import { EN_ } from '../../comun/idioma.js';
 
 const PAUSA_MEMORIA = 60; // ms entre abrir Ajustes y llevar la vista a la memoria
-const TEXTO_CONTINUAR = 'Continúa exactamente donde lo dejaste.';
+// Va como mensaje del usuario: en el idioma en que habla con Brisel.
+const textoContinuar = () => (EN_() ? 'Continue exactly where you left off.' : 'Continúa exactamente donde lo dejaste.');
 const PAUSA_COPIADO = 1300; // ms que el botón dice «Copiado»
 // Un oyente por mensaje para todos sus botones, también los de los bloques de Markdown.
 export function accionMensaje(e, nodo) {
@@ -55,7 +57,7 @@ export function accionMensaje(e, nodo) {
   } else if (b.classList.contains('continuar')) {
     const entrada = $('#entrada');
     if (!entrada) return;
-    entrada.value = TEXTO_CONTINUAR;
+    entrada.value = textoContinuar();
     autoAltura();
     enviar();
   }

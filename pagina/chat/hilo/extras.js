@@ -12,12 +12,14 @@ export function htmlMemoria(memoria) {
   const olvidado = listaTextos(memoria && memoria.olvidado);
   if (!recordado.length && !olvidado.length) return '';
   const entre = (l) => l.map((x) => '«' + esc(x) + '»').join(', ');
+  // Va dentro de la respuesta, donde la capa de idioma no entra: los rótulos, ya traducidos.
+  const en = EN_();
   let t = '';
-  if (recordado.length) t += 'Brisel recordará: ' + entre(recordado);
+  if (recordado.length) t += (en ? 'Brisel will remember: ' : 'Brisel recordará: ') + entre(recordado);
   if (recordado.length && olvidado.length) t += ' · ';
-  if (olvidado.length) t += 'Ha olvidado: ' + entre(olvidado);
+  if (olvidado.length) t += (en ? 'Forgot: ' : 'Ha olvidado: ') + entre(olvidado);
   return '<div class="memoMsg">' + ICO_HILO.bombilla + '<span>' + t + '</span>' +
-    (hayGancho('abrirAjustes') ? '<button type="button" class="enlaceMsg" data-gestionar-memoria>Gestionar</button>' : '') + '</div>';
+    (hayGancho('abrirAjustes') ? '<button type="button" class="enlaceMsg" data-gestionar-memoria>' + (en ? 'Manage' : 'Gestionar') + '</button>' : '') + '</div>';
 }
 // Fecha de un recordatorio (segundos desde 1970) cuando aún no hay quien la escriba mejor.
 function fechaRecordatorio(segundos) {

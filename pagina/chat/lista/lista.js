@@ -9,10 +9,12 @@ import { actual, convs, persistir, ponerActual, ponerConvs, sinGuardar } from '.
 import { invitarACuenta } from '../nucleo/dialogos.js';
 import { generando } from '../nucleo/estado.js';
 import { coincide, grupoDeConv } from './grupos.js';
+import { EN_ } from '../../comun/idioma.js';
 
 const ICO_LAPIZ = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><path d="M4 20h4L19 9l-4-4L4 16z"/><path d="m13.5 6.5 4 4"/></svg>';
 const ICO_PAPELERA = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><path d="M4 7h16M10 11v6M14 11v6"/><path d="M6 7l1 13h10l1-13M9 7V4h6v3"/></svg>';
-const SIN_TITULO = 'Conversación nueva';
+// El título de la fila no pasa por la capa de idioma (es del usuario): el de por omisión va ya traducido.
+const sinTitulo = () => (EN_() ? 'New chat' : 'Conversación nueva');
 
 let filtro = '';
 
@@ -43,7 +45,7 @@ function fila(c) {
   const f = elemento('div', 'conv' + (c.id === actual ? ' activa' : ''));
   f.dataset.id = c.id;
   // El título es del usuario o del modelo: no se traduce.
-  const titulo = elemento('button', 'convTitulo', c.titulo || SIN_TITULO);
+  const titulo = elemento('button', 'convTitulo', c.titulo || sinTitulo());
   titulo.type = 'button';
   titulo.setAttribute('data-sin-traducir', '');
   if (c.id === actual) titulo.setAttribute('aria-current', 'true');
@@ -88,7 +90,7 @@ function renombrar(c) {
   pintarLista();
 }
 function borrar(c) {
-  if (!confirm('¿Borrar «' + (c.titulo || SIN_TITULO) + '»? No se puede deshacer.')) return;
+  if (!confirm('¿Borrar «' + (c.titulo || sinTitulo()) + '»? No se puede deshacer.')) return;
   // Una respuesta en curso en esta conversación no tiene dónde acabar.
   if (generando && generando.conv === c.id) generando.abort();
   borrarAdjuntos(c);

@@ -125,8 +125,10 @@ function mdBloque(lengua, contenido) {
   if (lengua === 'lista') return mdLista(contenido);
   if (lengua === 'documento') return mdDocumento(contenido);
   const clase = lengua ? ' class="language-' + esc(lengua) + '"' : '';
-  return '<div class="codigo"><div class="cab"><span>' + (lengua ? esc(lengua) : 'código') + '</span>' +
-    '<button type="button" data-copiar>Copiar</button></div>' +
+  // Dentro de la respuesta no traduce nadie: los rótulos van ya en el idioma de la interfaz.
+  const en = EN_();
+  return '<div class="codigo"><div class="cab"><span>' + (lengua ? esc(lengua) : (en ? 'code' : 'código')) + '</span>' +
+    '<button type="button" data-copiar>' + (en ? 'Copy' : 'Copiar') + '</button></div>' +
     '<pre><code' + clase + '>' + esc(contenido) + '</code></pre></div>';
 }
 // Lista guardable: título opcional "# …" y un elemento por línea, sin su viñeta,
