@@ -106,6 +106,9 @@ export function datosIniciales(url) {
       puedeQuitarAnuncios: false, sinAnuncios: true, limiteSinAnuncios: 200, limiteConAnuncios: 200, novedades: true,
     },
     titulo: 'Conversación de prueba',
+    // La tarjeta patrocinada que acompaña cada respuesta de chat (null: ninguna). No la recibe
+    // quien tiene los anuncios quitados (la segunda cuenta, en Plus).
+    anuncio: null,
     votos: [],
     // Reglas del historial; lo guardado va aparte por cuenta (historialDe). maxBytes: el cuerpo
     // más grande que acepta una subida (más, 413).
@@ -214,6 +217,7 @@ export const MANEJADORES = {
     if (modelo?.razona) for (const t of d.razon) lineas.push({ razon: t });
     for (const t of d.respuesta) lineas.push({ texto: t });
     if (buscar) lineas.push({ cita: { n: 1, ...FUENTES[0] } });
+    if (d.anuncio && !u?.sinAnuncios) lineas.push({ anuncio: d.anuncio });
     lineas.push({ id: 'r-' + hex(4), velocidad: 42 });
     return flujo(lineas);
   },

@@ -1,0 +1,25 @@
+// «Borrar todas las conversaciones»: todas fuera, con sus PDF; la sincronización, si está en
+// marcha, borra después las copias de la nube.
+import { borrarAdjuntos } from '../adjuntos/adjuntos.js';
+import { pintarChat } from '../hilo/hilo.js';
+import { convs, persistir, ponerActual, ponerConvs } from '../nucleo/conversaciones.js';
+import { generando } from '../nucleo/estado.js';
+import { Sync } from '../sync/sync.js';
+import { lanzarGancho } from '../../comun/ganchos.js';
+
+const CONFIRMAR_CON_NUBE = '¿Borrar todas tus conversaciones? Se borrarán también de tu cuenta y de tus otros dispositivos. No se puede deshacer.';
+const CONFIRMAR_AQUI = '¿Borrar todas las conversaciones de este equipo? No se puede deshacer.';
+
+export function borrarTodas(dlg) {
+  if (!confirm(Sync.listo ? CONFIRMAR_CON_NUBE : CONFIRMAR_AQUI)) return;
+  // Una respuesta en curso no tiene dónde acabar.
+  if (generando) generando.abort();
+  const todas = convs;
+  ponerConvs([]);
+  ponerActual(null);
+  persistir();
+  for (const c of todas) borrarAdjuntos(c);
+  lanzarGancho('pintarLista');
+  pintarChat();
+  dlg.close();
+}
