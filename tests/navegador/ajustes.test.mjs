@@ -13,7 +13,7 @@ beforeEach(() => {
   e.nube.salir();
   e.nube.datos.anuncio = null;
   delete e.nube.datos.info.avisos;
-  for (const n of ['memoria', 'preferencias', 'perfil']) e.nube.olvidar(n);
+  for (const n of ['memoria', 'preferencias', 'perfil', 'historial']) e.nube.olvidar(n);
 });
 
 // Cada aviso que se muestra, y un chivato por si algún texto de fuera llegara a ser marcado.
@@ -199,6 +199,45 @@ test('memoria de la cuenta: se ve como texto, se olvida y se añade en la nube; 
     assert.equal(e.nube.datos.memoria.activa, false);
     assert.equal((await recuerdos()).length, 2);
     assert.equal(await pagina.evaluate(() => window.__colado), 0);
+    assert.deepEqual(propios().filter((t) => !/status of 500/.test(t)), []);
+  } finally {
+    await pagina.close();
+  }
+});
+
+test('historial en la cuenta: la casilla se guarda con «Guardar» y borrar la nube solo se da por hecho si la nube lo confirma', async () => {
+  e.nube.entrar();
+  const { pagina, propios } = await abrir({ modo: 'nube' });
+  const guardada = () => pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_ajustes')).sincronizar);
+  try {
+    await abrirAjustes(pagina);
+    assert.equal(await pagina.isChecked('#ajSync'), true);
+    await pagina.uncheck('#ajSync');
+    await pagina.click('#btnGuardarAjustes');
+    await hastaAviso(pagina, 'Ajustes guardados');
+    assert.equal(await guardada(), false);
+    await abrirAjustes(pagina);
+    assert.equal(await pagina.isChecked('#ajSync'), false);
+    await pagina.check('#ajSync');
+    await pagina.click('#btnGuardarAjustes');
+    await hastaAviso(pagina, 'Ajustes guardados');
+    assert.equal(await guardada(), true);
+
+    await abrirAjustes(pagina);
+    const preguntas = [];
+    pagina.on('dialog', (d) => { preguntas.push(d.message()); d.accept(); });
+    e.nube.responder('historial', { estado: 500, cuerpo: { error: 'caída' } });
+    await pagina.click('#btnBorrarNube');
+    await hastaAviso(pagina, 'No se pudo borrar. Inténtalo de nuevo.');
+    assert.deepEqual([await pagina.isChecked('#ajSync'), await guardada()], [true, true]);
+    await pagina.click('#btnBorrarNube');
+    await hastaAviso(pagina, 'Historial borrado de la nube. La sincronización queda desactivada en este equipo.');
+    assert.equal(preguntas[0], '¿Borrar de la nube todas tus conversaciones guardadas? Seguirán en este dispositivo, pero desaparecerán de los demás. No se puede deshacer.');
+    assert.ok(e.nube.cuerpos('historial').some((b) => b.borrarTodo === true));
+    // Se guarda al momento, aunque luego se cancele el diálogo.
+    assert.deepEqual([await pagina.isChecked('#ajSync'), await guardada()], [false, false]);
+    await pagina.keyboard.press('Escape');
+    assert.equal(await guardada(), false);
     assert.deepEqual(propios().filter((t) => !/status of 500/.test(t)), []);
   } finally {
     await pagina.close();
