@@ -307,21 +307,20 @@ test('la cuenta gratuita ve la tarjeta patrocinada como texto, la de pago no; «
 
 test('empujones: la nota cambia mientras escribe la nube y vuelve al acabar; la tarjeta cada tantas respuestas, como texto', async () => {
   e.nube.datos.info.avisos = { textos: [HOSTIL, 'Con una cuenta tienes más mensajes'], cada: 2, tipo: 'cuenta' };
-  e.nube.fijar('chat', { tipo: 'application/x-ndjson', lineas: [{ texto: 'Hola, ' }, { texto: 'qué tal.' }, { id: 'r-1' }], pausa: 900 });
+  // La nube no contesta hasta que la nota enseña el empujón: nada depende de cuánto tarde.
+  let soltar;
+  const hasta = new Promise((r) => { soltar = r; });
+  e.nube.responder('chat', { tipo: 'application/x-ndjson', lineas: [{ texto: 'Hola, ' }, { texto: 'qué tal.' }, { id: 'r-1' }], pausa: 10, hasta });
   const { pagina, propios } = await abrir({ modo: 'nube' });
   try {
     const notaAntes = await pagina.textContent('#nota');
-    await pagina.evaluate(() => {
-      window.__notas = [];
-      const n = document.getElementById('nota');
-      new MutationObserver(() => window.__notas.push([n.textContent, n.classList.contains('empuja')])).observe(n, { childList: true, characterData: true, subtree: true });
-    });
     await enviarTexto(pagina, 'Hola');
-    await finTurno(pagina, 30000);
-    const notas = await pagina.evaluate(() => window.__notas);
-    assert.deepEqual(notas.find((x) => x[1]), [HOSTIL, true], 'el empujón, tal cual y resaltado');
-    assert.equal(await pagina.textContent('#nota'), notaAntes);
-    assert.equal(await pagina.$eval('#nota', (n) => n.classList.contains('empuja')), false);
+    const nota = () => pagina.$eval('#nota', (n) => [n.textContent, n.classList.contains('empuja')]);
+    await hastaQue(async () => (await nota())[1], { que: 'el empujón en la nota' });
+    assert.deepEqual(await nota(), [HOSTIL, true], 'el empujón, tal cual y resaltado');
+    soltar();
+    await finTurno(pagina);
+    assert.deepEqual(await nota(), [notaAntes, false]);
     assert.equal(await pagina.$$eval('aside.empujon', (l) => l.length), 0, 'la primera respuesta no lleva tarjeta');
 
     e.nube.fijar('chat', { tipo: 'application/x-ndjson', lineas: [{ texto: 'Vale.' }, { id: 'r-2' }], pausa: 10 });
