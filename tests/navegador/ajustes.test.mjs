@@ -163,8 +163,19 @@ test('memoria de la cuenta: se ve como texto, se olvida y se añade en la nube; 
   e.nube.datos.memoria = { disponible: true, activa: true, max: 3, recuerdos: [{ id: 'm1', t: 'Trabaja de profesora' }, { id: 'm2', t: HOSTIL }] };
   const { pagina, propios } = await abrir({ modo: 'nube' });
   try {
-    await abrirAjustes(pagina);
-    await pagina.waitForSelector('#zonaMemoria:not(.oculto)');
+    // «Gestionar», bajo lo que recordó una respuesta, abre los ajustes con la memoria a la vista.
+    e.nube.responder('chat', { tipo: 'application/x-ndjson', pausa: 10,
+      lineas: [{ texto: 'Apuntado.' }, { memoria: { recordado: ['Trabaja de profesora'], olvidado: [] } }, { id: 'r-m' }] });
+    await enviarTexto(pagina, 'Soy profesora');
+    await finTurno(pagina);
+    await pagina.setViewportSize({ width: 1280, height: 560 });
+    await pagina.click('.memoMsg [data-gestionar-memoria]');
+    await pagina.waitForSelector('#dlgAjustes[open] #zonaMemoria:not(.oculto)');
+    await hastaQue(() => pagina.$eval('#zonaMemoria', (z) => {
+      const r = z.getBoundingClientRect();
+      const caja = z.closest('.dlgCaja').getBoundingClientRect();
+      return Math.abs(r.top - caja.top) < 30;
+    }), { que: 'la memoria a la vista' });
     const recuerdos = () => pagina.$$eval('#listaMemoria li', (l) => l.map((x) => x.querySelector('.recuerdoTxt')?.textContent ?? x.textContent));
     assert.deepEqual(await recuerdos(), ['Trabaja de profesora', HOSTIL]);
     assert.equal(await pagina.$$eval('#zonaMemoria img', (l) => l.length), 0);
