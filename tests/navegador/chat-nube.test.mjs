@@ -202,18 +202,23 @@ test('avisos bajo la respuesta: memoria, recordatorios y «Continuar la respuest
     await finTurno(pagina);
     const r = await pagina.evaluate(() => ({
       aviso: document.querySelector('.msg.ia .avisoMsg').textContent,
-      memoria: document.querySelector('.msg.ia .memoMsg:not(.recMsg)').innerText,
+      memoria: document.querySelector('.msg.ia .memoMsg:not(.recMsg) span').textContent,
+      gestionar: !!document.querySelector('.msg.ia .memoMsg:not(.recMsg) [data-gestionar-memoria]'),
       recs: [...document.querySelectorAll('.msg.ia .recMsg')].map((x) => [x.querySelector('span').textContent, x.classList.contains('recError'), x.querySelectorAll('button').length]),
       continuar: document.querySelector('.msg.ia .continuar')?.className,
     }));
     assert.equal(r.aviso, 'Respuesta cortado por longitud.');
-    // «Gestionar» y «Ver todos» abren los ajustes y los recordatorios: sin ellos en la página, no
-    // se ofrecen.
+    // «Gestionar» abre los ajustes; «Ver todos», los recordatorios, que aún no están en la página:
+    // no se ofrece.
     assert.equal(r.memoria, 'Brisel recordará: «vives en Soria», «tienes un perro» · Ha olvidado: «trabajas de noche»');
+    assert.equal(r.gestionar, true);
     assert.match(r.recs[0][0], /^Recordatorio: «Llamar a Ana» · .+ · cada semana$/);
     assert.match(r.recs[1][0], / · quincenal$/);
     assert.deepEqual(r.recs.slice(2), [['Recordatorio borrado: «Pagar el gas»', false, 0], ['No he podido crear el recordatorio.', true, 0]]);
     assert.equal(r.continuar, 'btn peq continuar');
+    await pagina.click('.msg.ia [data-gestionar-memoria]');
+    await pagina.waitForSelector('#dlgAjustes[open]');
+    await pagina.click('#dlgAjustes .cerrarDlg');
 
     await pagina.click('.msg.ia .continuar');
     await hastaQue(() => cuerpos('chat').length === 2, { que: 'la petición de continuar' });
