@@ -3,7 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { direccionEn, elegirIdioma } from '../../pagina/i18n/eleccion.js';
-import { idiomaPropuesto } from '../../pagina/i18n/sugerir.js';
+import { idiomaPropuesto, sugerirIdioma } from '../../pagina/i18n/sugerir.js';
+import { ponerGlobal } from './navegador-falso.mjs';
 import { textoNota } from '../../pagina/i18n/nota.js';
 import { tr } from '../../pagina/i18n/traducir.js';
 import { D } from '../../pagina/i18n/diccionario.js';
@@ -77,4 +78,24 @@ test('traducción: diccionario, reglas en orden con cifras y plurales, textos de
     ['constructor', 'constructor'],
   ]) assert.equal(tr(es), en, es);
   assert.equal(D.get('__proto__'), undefined);
+});
+
+test('la propuesta se ofrece una sola vez por navegador, aunque se ignore', (t) => {
+  // La píldora se quita sola a los 12 s: con el reloj de mentira, la prueba no los espera.
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const guardado = new Map();
+  const puestos = [];
+  const elemento = () => ({ setAttribute() {}, append() {}, addEventListener() {}, remove() {} });
+  ponerGlobal('localStorage', { getItem: (k) => guardado.get(k) ?? null, setItem: (k, v) => guardado.set(k, String(v)) });
+  ponerGlobal('document', { createElement: elemento, body: { appendChild: (el) => puestos.push(el.className) } });
+  try {
+    sugerirIdioma('can you help me with this please', 'es', () => {});
+    sugerirIdioma('can you help me with this please', 'es', () => {});
+    sugerirIdioma('hola, necesito que me ayudes con esto', 'en', () => {});
+    assert.deepEqual(puestos, ['aviso sugerirIdioma']);
+    assert.equal(guardado.get('brisel_idioma_sugerido'), '1');
+  } finally {
+    ponerGlobal('localStorage', undefined);
+    ponerGlobal('document', undefined);
+  }
 });
