@@ -59,6 +59,16 @@ const GRUPOS_SIN_REGLA = [
 ];
 export const SIN_REGLA = new Map(GRUPOS_SIN_REGLA.flatMap(([por, textos]) => textos.map((t) => [t, por])));
 
+// Cada nodo hijo de `n` en el árbol de espree (sin las posiciones ni un padre puesto a mano).
+function cadaHijo(n, fn) {
+  for (const k of Object.keys(n)) {
+    if (k === 'parent' || k === 'loc' || k === 'range') continue;
+    const v = n[k];
+    if (Array.isArray(v)) for (const x of v) fn(x);
+    else if (v && typeof v.type === 'string') fn(v);
+  }
+}
+
 export const HUECO = '\uE000';
 const INGLES = '\uE001';
 // Trozos que el análisis ve sueltos pero que la página enseña dentro de otro texto (§ es el trozo):
@@ -317,12 +327,7 @@ class Modulo {
     const recorrer = (n, p) => {
       if (!n || typeof n.type !== 'string') return;
       this.padre.set(n, p);
-      for (const k of Object.keys(n)) {
-        if (k === 'parent' || k === 'loc' || k === 'range') continue;
-        const v = n[k];
-        if (Array.isArray(v)) for (const x of v) recorrer(x, n);
-        else if (v && typeof v.type === 'string') recorrer(v, n);
-      }
+      cadaHijo(n, (x) => recorrer(x, n));
     };
     recorrer(this.ast, null);
     for (const s of this.escopos.scopes) for (const r of s.references) this.referencia.set(r.identifier, r);
@@ -571,12 +576,7 @@ export class Recolector {
       if (!n || typeof n.type !== 'string') return;
       if (n !== fn && /Function/.test(n.type)) return;
       if (n.type === 'ReturnStatement') { if (n.argument) res.push(n.argument); return; }
-      for (const k of Object.keys(n)) {
-        if (k === 'loc' || k === 'range') continue;
-        const v = n[k];
-        if (Array.isArray(v)) v.forEach(buscar);
-        else if (v && typeof v.type === 'string') buscar(v);
-      }
+      cadaHijo(n, buscar);
     };
     buscar(fn.body);
     return res;
@@ -774,12 +774,7 @@ export class Recolector {
         const partes = PIEZAS.catalogo.linea.map(valor).filter(Boolean);
         if (valor('det') && partes.length > 1) res.push({ n, visible: true, valoresFijos: new Set([partes.join(' · ')]) });
       }
-      for (const k of Object.keys(n)) {
-        if (k === 'loc' || k === 'range') continue;
-        const v = n[k];
-        if (Array.isArray(v)) v.forEach(visitar);
-        else if (v && typeof v.type === 'string') visitar(v);
-      }
+      cadaHijo(n, visitar);
     };
     visitar(mod.ast);
     return res;
@@ -808,12 +803,7 @@ export class Recolector {
         const ctx = this.contexto(mod, n);
         if (ctx !== 'tecnico' && (esTexto || ctx === 'visible')) raices.push({ n, visible: ctx === 'visible' });
       }
-      for (const k of Object.keys(n)) {
-        if (k === 'loc' || k === 'range') continue;
-        const v = n[k];
-        if (Array.isArray(v)) v.forEach(visitar);
-        else if (v && typeof v.type === 'string') visitar(v);
-      }
+      cadaHijo(n, visitar);
     };
     visitar(mod.ast);
     if (mod.rel === PIEZAS.catalogo.archivo) raices.push(...this.lineasDeCatalogo(mod));

@@ -221,18 +221,15 @@ test('historial en la cuenta: la casilla se guarda con «Guardar» y borrar la n
   const { pagina, propios } = await abrir({ modo: 'nube' });
   const guardada = () => pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_ajustes')).sincronizar);
   try {
-    await abrirAjustes(pagina);
-    assert.equal(await pagina.isChecked('#ajSync'), true);
-    await pagina.uncheck('#ajSync');
-    await pagina.click('#btnGuardarAjustes');
-    await hastaAviso(pagina, 'Ajustes guardados');
-    assert.equal(await guardada(), false);
-    await abrirAjustes(pagina);
-    assert.equal(await pagina.isChecked('#ajSync'), false);
-    await pagina.check('#ajSync');
-    await pagina.click('#btnGuardarAjustes');
-    await hastaAviso(pagina, 'Ajustes guardados');
-    assert.equal(await guardada(), true);
+    // Apagada y vuelta a encender: cada vez, lo que se ve al abrir es lo guardado.
+    for (const [antes, despues] of [[true, false], [false, true]]) {
+      await abrirAjustes(pagina);
+      assert.equal(await pagina.isChecked('#ajSync'), antes);
+      await pagina.setChecked('#ajSync', despues);
+      await pagina.click('#btnGuardarAjustes');
+      await hastaAviso(pagina, 'Ajustes guardados');
+      assert.equal(await guardada(), despues);
+    }
 
     await abrirAjustes(pagina);
     const preguntas = [];

@@ -104,6 +104,13 @@ async function cerrarDialogo(pagina) {
   await pagina.click('dialog[open] .cerrarDlg');
   await hastaQue(() => pagina.evaluate(() => !document.querySelector('dialog[open]')), { que: 'el diálogo cerrado' });
 }
+// Abre un diálogo con su botón, mira que no quede nada en español a la vista y lo cierra.
+async function revisarDialogo(pagina, boton, abierto, donde) {
+  await pagina.click(boton);
+  await pagina.waitForSelector(abierto);
+  await sinEspanol(pagina, donde);
+  await cerrarDialogo(pagina);
+}
 // Los avisos que han salido en español sin ser de los conocidos.
 const avisosEnEspanol = async (pagina) => (await avisos(pagina)).filter((t) => enEspanol(t) && !CONOCIDOS.some((p) => p.test(t)));
 
@@ -117,15 +124,9 @@ test('sin motor: primera vez, modos, modelos, crear cuenta, conectar la app y «
     assert.equal(await pagina.textContent('.bienvenida h1'), 'Hi, I\'m Brisel.');
     await sinEspanol(pagina, 'primera vez sin motor');
 
-    await pagina.click('#btnBienModos');
-    await pagina.waitForSelector('#dlgModos[open]');
-    await sinEspanol(pagina, 'Nube o Privado');
-    await cerrarDialogo(pagina);
+    await revisarDialogo(pagina, '#btnBienModos', '#dlgModos[open]', 'Nube o Privado');
 
-    await pagina.click('#btnModelos');
-    await pagina.waitForSelector('#dlgModelos[open] .modelo');
-    await sinEspanol(pagina, 'modelos del escritorio sin motor');
-    await cerrarDialogo(pagina);
+    await revisarDialogo(pagina, '#btnModelos', '#dlgModelos[open] .modelo', 'modelos del escritorio sin motor');
 
     // En Nube, un modelo que pide cuenta lleva a «Crea tu cuenta»; su botón, a conectar la app.
     await pagina.click('#btnBienNube');
@@ -182,19 +183,10 @@ test('con motor: inicio, un hilo en Privado y en Nube, la lista y sus diálogos;
     await pagina.click('#btnAsistente');
     await pagina.waitForSelector('.menuFlot');
     await sinEspanol(pagina, 'menú de asistentes');
-    await pagina.click('.menuFlot button:last-child');
-    await pagina.waitForSelector('#dlgAsistente[open]');
-    await sinEspanol(pagina, 'editor de asistentes');
-    await cerrarDialogo(pagina);
-    await pagina.click('#btnAjustes');
-    await pagina.waitForSelector('#dlgAjustes[open]');
-    await sinEspanol(pagina, 'ajustes');
-    await cerrarDialogo(pagina);
+    await revisarDialogo(pagina, '.menuFlot button:last-child', '#dlgAsistente[open]', 'editor de asistentes');
+    await revisarDialogo(pagina, '#btnAjustes', '#dlgAjustes[open]', 'ajustes');
 
-    await pagina.click('#btnModelos');
-    await pagina.waitForSelector('#dlgModelos[open] .enUso');
-    await sinEspanol(pagina, 'modelos instalados');
-    await cerrarDialogo(pagina);
+    await revisarDialogo(pagina, '#btnModelos', '#dlgModelos[open] .enUso', 'modelos instalados');
 
     await enviarTexto(pagina, PREGUNTA);
     await finTurno(pagina);
@@ -217,10 +209,7 @@ test('con motor: inicio, un hilo en Privado y en Nube, la lista y sus diálogos;
     assert.equal(await pagina.textContent('.msg.ia:last-child .fuentesTit'), 'Sources');
     await sinEspanol(pagina, 'hilo en Nube');
 
-    await pagina.click('#btnQueModo');
-    await pagina.waitForSelector('#dlgModos[open]');
-    await sinEspanol(pagina, 'Nube o Privado con la nube');
-    await cerrarDialogo(pagina);
+    await revisarDialogo(pagina, '#btnQueModo', '#dlgModos[open]', 'Nube o Privado con la nube');
 
     // La lista: el grupo se traduce, el título no; buscar sin resultados; renombrar y borrar.
     const lista = () => pagina.$$eval('#lista > *', (l) => l.map((n) => n.textContent.trim()));
