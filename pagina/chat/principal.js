@@ -18,6 +18,10 @@ import { conectarPortada } from './portada/portada.js';
 import { conectarAjustes } from './ajustes/ajustes.js';
 import { conectarPerfil } from './perfil/perfil.js';
 import { conectarAnuncios } from './anuncios/anuncios.js';
+import { conectarExportar } from './exportar/exportar.js';
+import { conectarVoz } from './voz/voz.js';
+import { conectarCompartir } from './compartir/compartir.js';
+import { conectarListas } from './listas/listas.js';
 // Funciones que se apuntan a sus ganchos al cargarse.
 import './cuenta/cuenta.js';
 
@@ -45,6 +49,10 @@ conectarPortada();
 conectarAjustes();
 conectarPerfil();
 conectarAnuncios();
+conectarExportar();
+conectarVoz();
+conectarCompartir();
+conectarListas();
 
 // Motores, modo, latido, acciones de la dirección y vigilancia del motor.
 arrancar();

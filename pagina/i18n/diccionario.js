@@ -577,6 +577,22 @@ const ANUNCIOS = {
   'Listo: sin anuncios. Puedes cambiarlo en Tu cuenta': 'Done: no ads. You can change this in Your account',
 };
 
+// Exportar: menú de guardar, imprimir y copiar; Word y PDF de los documentos.
+const EXPORTAR = {
+};
+
+// Voz: dictado, leer en voz alta e instalar la app.
+const VOZ = {
+};
+
+// Compartir una conversación con un enlace y abrir las compartidas.
+const COMPARTIR = {
+};
+
+// Listas y recordatorios.
+const LISTAS = {
+};
+
 // Lo que llega de la nube y del lanzador y la página enseña tal cual: líneas de estado, avisos de
 // la respuesta, fallos, nombres de plan y modelos de la nube.
 const DE_FUERA = {
@@ -602,4 +618,4 @@ const DE_FUERA = {
 };
 
 // Un Map: buscar "constructor" u otro nombre de Object no da nada que no esté aquí.
-export const D = new Map([BASE, CUENTA, LISTA, MODELOS, INICIO, ADJUNTOS, HILO, ASISTENTES, PORTADA, AJUSTES, ANUNCIOS, DE_FUERA].flatMap((grupo) => Object.entries(grupo)));
+export const D = new Map([BASE, CUENTA, LISTA, MODELOS, INICIO, ADJUNTOS, HILO, ASISTENTES, PORTADA, AJUSTES, ANUNCIOS, EXPORTAR, VOZ, COMPARTIR, LISTAS, DE_FUERA].flatMap((grupo) => Object.entries(grupo)));

@@ -9,6 +9,7 @@
 // `cuenta()` es la cuenta para los nombres que la necesitan: sin sesión, la de prueba, salvo con
 // `exigirCuenta`, que entonces da null (y el manejador contesta 401 con el código "cuenta").
 import { randomBytes } from 'node:crypto';
+import { MANEJADORES_LISTAS } from './nube-listas.mjs';
 
 export const NOMBRES = ['info', 'chat', 'votar', 'suscribir', 'portal', 'titulo', 'perfil', 'regalos', 'canjear', 'rol',
   'comprar', 'preferencias', 'facturas', 'historial', 'dev', 'cuenta/borrar', 'compartir', 'memoria'];
@@ -492,6 +493,7 @@ export const MANEJADORES = {
   },
   salir: (p) => volverA(p, 'brisel_sesion=; Path=/; Max-Age=0'),
   v: () => ({ estado: 204 }),
+  ...MANEJADORES_LISTAS,
 };
 
 // Lo que cambia en la cuenta cuando se completa un pago (en su página o con `nube.pagar`).

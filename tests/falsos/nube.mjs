@@ -240,7 +240,7 @@ export async function arrancarNubeFalsa({ puerto = 0, anfitrion = '127.0.0.1', t
       if (p.nombre === 'dispositivo/revocar' && p.metodo === 'POST' && revocado) revocados.push(revocado);
       let r = elegir(p.nombre);
       if (!r) {
-        const base = p.nombre.startsWith('compartido/') ? 'compartido' : p.nombre;
+        const base = /^(compartido|lista)\//.test(p.nombre) ? p.nombre.split('/')[0] : p.nombre;
         const raiz = p.ruta.split('/')[1];
         const pagina = Object.hasOwn(PAGINAS, raiz) ? PAGINAS[raiz] : null;
         try {

@@ -3,7 +3,7 @@ import { lanzarGancho } from '../../comun/ganchos.js';
 import { autoAltura } from './compositor.js';
 import { sinCitas } from '../markdown/fuentes.js';
 import { separarRazon } from '../markdown/razon.js';
-import { aviso } from '../nucleo/aviso.js';
+import { copiar } from '../exportar/copiar.js';
 import { enviar, regenerar, votar } from '../turno/turno.js';
 import { $ } from '../../comun/dom.js';
 import { EN_ } from '../../comun/idioma.js';
@@ -11,7 +11,6 @@ import { EN_ } from '../../comun/idioma.js';
 const PAUSA_MEMORIA = 60; // ms entre abrir Ajustes y llevar la vista a la memoria
 // Va como mensaje del usuario: en el idioma en que habla con Brisel.
 const textoContinuar = () => (EN_() ? 'Continue exactly where you left off.' : 'Continúa exactamente donde lo dejaste.');
-const PAUSA_COPIADO = 1300; // ms que el botón dice «Copiado»
 // Un oyente por mensaje para todos sus botones, también los de los bloques de Markdown.
 export function accionMensaje(e, nodo) {
   const objetivo = e.target instanceof Element ? e.target : null;
@@ -61,23 +60,4 @@ export function accionMensaje(e, nodo) {
     autoAltura();
     enviar();
   }
-}
-// Al portapapeles; el botón dice «Copiado» un momento. Sin acceso al portapapeles, nada.
-async function copiar(texto, boton) {
-  if (!navigator.clipboard || !navigator.clipboard.writeText) return;
-  try {
-    await navigator.clipboard.writeText(texto);
-  } catch {
-    aviso('No se pudo copiar');
-    return;
-  }
-  if (!boton || boton._copiado) return;
-  // Un segundo clic mientras dice «Copiado» no debe quedarse con ese texto como original.
-  const antes = boton.innerHTML;
-  boton._copiado = true;
-  boton.textContent = 'Copiado';
-  setTimeout(() => {
-    boton.innerHTML = antes;
-    boton._copiado = false;
-  }, PAUSA_COPIADO);
 }

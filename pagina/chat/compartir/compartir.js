@@ -1,0 +1,2 @@
+// Compartir conversaciones con un enlace y abrir las compartidas.
+export function conectarCompartir() {}

@@ -1,0 +1,2 @@
+// Exportar la conversación y los documentos: Markdown, Word, imprimir.
+export function conectarExportar() {}

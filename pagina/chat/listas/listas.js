@@ -1,0 +1,2 @@
+// Listas y recordatorios de la cuenta.
+export function conectarListas() {}
