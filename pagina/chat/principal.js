@@ -22,6 +22,7 @@ import { conectarExportar } from './exportar/exportar.js';
 import { conectarVoz } from './voz/voz.js';
 import { conectarCompartir } from './compartir/compartir.js';
 import { conectarListas } from './listas/listas.js';
+import { conectarTienda } from './tienda/tienda.js';
 // Funciones que se apuntan a sus ganchos al cargarse.
 import './cuenta/cuenta.js';
 
@@ -53,6 +54,7 @@ conectarExportar();
 conectarVoz();
 conectarCompartir();
 conectarListas();
+conectarTienda();
 
 // Motores, modo, latido, acciones de la dirección y vigilancia del motor.
 arrancar();

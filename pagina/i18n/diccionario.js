@@ -593,6 +593,10 @@ const COMPARTIR = {
 const LISTAS = {
 };
 
+// Tienda: planes, packs, códigos regalo, invitaciones y facturas.
+const TIENDA = {
+};
+
 // Lo que llega de la nube y del lanzador y la página enseña tal cual: líneas de estado, avisos de
 // la respuesta, fallos, nombres de plan y modelos de la nube.
 const DE_FUERA = {
@@ -618,4 +622,4 @@ const DE_FUERA = {
 };
 
 // Un Map: buscar "constructor" u otro nombre de Object no da nada que no esté aquí.
-export const D = new Map([BASE, CUENTA, LISTA, MODELOS, INICIO, ADJUNTOS, HILO, ASISTENTES, PORTADA, AJUSTES, ANUNCIOS, EXPORTAR, VOZ, COMPARTIR, LISTAS, DE_FUERA].flatMap((grupo) => Object.entries(grupo)));
+export const D = new Map([BASE, CUENTA, LISTA, MODELOS, INICIO, ADJUNTOS, HILO, ASISTENTES, PORTADA, AJUSTES, ANUNCIOS, EXPORTAR, VOZ, COMPARTIR, LISTAS, TIENDA, DE_FUERA].flatMap((grupo) => Object.entries(grupo)));
