@@ -579,6 +579,12 @@ const ANUNCIOS = {
 
 // Exportar: menú de guardar, imprimir y copiar; Word y PDF de los documentos.
 const EXPORTAR = {
+  'No hay nada que guardar todavía': 'Nothing to save yet',
+  'Guardar como texto (.md)': 'Save as text (.md)',
+  'Para abrir en cualquier editor': 'To open in any editor',
+  'Imprimir o guardar como PDF': 'Print or save as PDF',
+  'Con el formato de la conversación': 'With the conversation\'s formatting',
+  'Copiar toda la conversación': 'Copy the whole conversation',
 };
 
 // Voz: dictado, leer en voz alta e instalar la app.
