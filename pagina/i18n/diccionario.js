@@ -593,6 +593,35 @@ const VOZ = {
 
 // Compartir una conversación con un enlace y abrir las compartidas.
 const COMPARTIR = {
+  'Compartir la conversación con un enlace': 'Share the chat with a link',
+  'Crea un enlace para enseñarla a quien quieras. Cualquiera que lo tenga podrá leerla; no incluye archivos adjuntos ni imágenes. Puedes dejar de compartirla cuando quieras.':
+    'Create a link to show it to anyone you like. Anyone who has it can read it; it doesn\'t include attachments or images. You can stop sharing it whenever you want.',
+  'Esta conversación tiene mensajes del modo Privado: al compartirla, ese texto se subirá a brisel.app.':
+    'This chat has messages from Private mode: sharing it uploads that text to brisel.app.',
+  'Enlace de la conversación': 'Link to the chat',
+  'Más…': 'More…',
+  'Dejar de compartir': 'Stop sharing',
+  'Crear enlace': 'Create link',
+  'Actualizar enlace': 'Update link',
+  'Enlace al día': 'Link up to date',
+  'El enlace muestra la conversación hasta que la compartiste. Actualízalo para incluir los mensajes nuevos.':
+    'The link shows the conversation up to when you shared it. Update it to include the new messages.',
+  'Enlace copiado': 'Link copied',
+  'Enlace listo: cópialo desde aquí': 'Link ready: copy it from here',
+  'No se ha podido crear el enlace. Inténtalo de nuevo.': 'Couldn\'t create the link. Try again.',
+  'No se ha podido. Inténtalo de nuevo.': 'That didn\'t work. Try again.',
+  'El enlace ya no funciona': 'The link no longer works',
+  'Esta conversación está compartida con un enlace. ¿Quitar también el enlace? Si no lo quitas, quien lo tenga podrá seguir leyéndola y ya no podrás quitarlo.':
+    'This chat is shared with a link. Remove the link too? If you don\'t, anyone who has it can keep reading it and you won\'t be able to remove it later.',
+  'No se ha podido quitar el enlace, así que la conversación no se ha borrado. Inténtalo de nuevo.':
+    'Couldn\'t remove the link, so the chat hasn\'t been deleted. Try again.',
+  'No se ha podido abrir la conversación compartida': 'Couldn\'t open the shared chat',
+  'Puedes seguir la conversación desde aquí': 'You can carry on from here',
+  // Lo que contesta la nube al compartir o al abrir una compartida.
+  'Esta conversación ya no está compartida.': 'This chat is no longer shared.',
+  'Ese enlace ya no existe.': 'That link no longer exists.',
+  'No puedes cambiar este enlace.': 'You can\'t change this link.',
+  'No hay nada que compartir.': 'There\'s nothing to share.',
 };
 
 // Listas y recordatorios.

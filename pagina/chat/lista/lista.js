@@ -1,6 +1,6 @@
 // La lista de conversaciones del lateral: grupos por fecha, búsqueda y las acciones de cada fila.
 import { $, al } from '../../comun/dom.js';
-import { alGancho } from '../../comun/ganchos.js';
+import { alGancho, consultarGancho } from '../../comun/ganchos.js';
 import { borrarAdjuntos } from '../adjuntos/adjuntos.js';
 import { cerrarLateral } from '../hilo/lateral.js';
 import { pintarChat } from '../hilo/hilo.js';
@@ -89,8 +89,11 @@ function renombrar(c) {
   persistir();
   pintarLista();
 }
-function borrar(c) {
+async function borrar(c) {
   if (!confirm('¿Borrar «' + (c.titulo || sinTitulo()) + '»? No se puede deshacer.')) return;
+  // Lo que otra función tenga que deshacer antes (su enlace público); si no lo consigue, se queda.
+  const seguir = consultarGancho('antesDeBorrar', c);
+  if (seguir !== undefined && !(await seguir)) return;
   // Una respuesta en curso en esta conversación no tiene dónde acabar.
   if (generando && generando.conv === c.id) generando.abort();
   borrarAdjuntos(c);
