@@ -32,6 +32,13 @@ function(brisel_arbol_web destino)
   brisel_paquete(i18n/principal.js i18n.js)
   list(APPEND entradas ${gen}/i18n.js)
   list(APPEND rutas i18n.js)
+  # Datos e ilustraciones del juego de rol: guiones aparte que la página del juego lee por su nombre.
+  brisel_paquete(rol/datos/principal.js rol-datos.js)
+  list(APPEND entradas ${gen}/rol-datos.js)
+  list(APPEND rutas rol-datos.js)
+  brisel_paquete(rol/escenas/principal.js rol-escenas.js)
+  list(APPEND entradas ${gen}/rol-escenas.js)
+  list(APPEND rutas rol-escenas.js)
   add_custom_command(
     OUTPUT ${gen}/index.html
     COMMAND ${CMAKE_COMMAND} -DORIGEN=${raiz_pagina}/chat -DGUION=${gen}/chat.js -DSALIDA=${gen}/index.html -P ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake

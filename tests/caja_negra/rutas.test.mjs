@@ -151,6 +151,12 @@ test('cada archivo del árbol se sirve con su tipo', async () => {
     assert.equal(r.cabeceras['content-type'], tipo, rel);
     assert.ok(r.cuerpo.equals(enDisco(rel)), rel);
   }
+  // Los guiones que se empaquetan desde pagina/ no están en web/, pero se sirven igual.
+  for (const rel of ['i18n.js', 'rol-datos.js', 'rol-escenas.js']) {
+    const r = await pedir(l.puerto, { ruta: '/' + rel });
+    assert.equal(r.estado, 200, rel);
+    assert.equal(r.cabeceras['content-type'], tipos['.js'], rel);
+  }
 });
 
 test('respuestas grandes van con Content-Length; la conexión sigue viva', async () => {
