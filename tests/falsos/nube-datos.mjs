@@ -203,26 +203,9 @@ function paginaCompartida(p, c) {
     + `<p><a href="/app/?ver=${encodeURIComponent(id)}">Seguir la conversación</a></p>`);
 }
 
-// La página pública de una conversación compartida: título y mensajes como texto, y el enlace
-// para seguirla en la aplicación.
-const escHtml = (v) => String(v ?? '').replace(/[&<>"']/g, (ch) => `&#${ch.charCodeAt(0)};`);
-function paginaCompartida(p, c) {
-  let id = '';
-  try { id = decodeURIComponent(p.ruta.split('/')[2] || ''); } catch { /* id roto: no existe */ }
-  const s = c.datos.compartidos.get(id);
-  const html = (titulo, cuerpo, estado = 200) => ({ estado, tipo: 'text/html; charset=utf-8',
-    cuerpo: `<!doctype html><meta charset="utf-8"><title>${escHtml(titulo)} · Brisel</title>${cuerpo}` });
-  if (!s) return html('Brisel', '<p>Esta conversación ya no está compartida.</p>', 404);
-  const mensajes = s.mensajes.map((m) => `<div class="${m.r === 'yo' ? 'yo' : 'ia'}"><p>${escHtml(m.t)}</p></div>`).join('');
-  const titulo = s.titulo || 'Conversación compartida';
-  return html(titulo, `<h1>${escHtml(titulo)}</h1>${mensajes}`
-    + `<p><a href="/app/?ver=${encodeURIComponent(id)}">Seguir la conversación</a></p>`);
-}
-
 // Páginas de la nube que no están bajo "/nube/": el pago, el portal, las fotos, la confirmación
 // y las conversaciones compartidas.
 export const PAGINAS = {
-  c: paginaCompartida,
   c: paginaCompartida,
   vincular: paginaVincular,
   pago: pagoHecho,
