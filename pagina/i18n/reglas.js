@@ -142,6 +142,7 @@ export const R_PAGINA = [
   // El uso del día con límite mensual: lo de después («Este mes, …») lo traduce su propia regla.
   [new RegExp('^Hoy has usado ' + N + ' mensajes\\.(?= )'), (n) => 'Today you\'ve used ' + n + ' messages.'],
   [/^¡Conectada! Hola, (.+)$/, (x) => 'Connected! Hi, ' + x],
+  [new RegExp('^' + N + ' / ' + N + ' activos$'), (a, b) => a + ' / ' + b + ' active'],
   [/^¿Borrar (.+) de este equipo\? Liberarás (.+)\.$/, (x, t) => 'Delete ' + dentro(x) + ' from this computer? You\'ll free up '
     + (t === 'espacio' ? 'space' : t.replace(/(\d),(\d)/, '$1.$2')) + '.'],
   // Lo que informa una descarga tras «modelo: n % · », por el diccionario.
