@@ -106,6 +106,10 @@ test('crear, actualizar y quitar el enlace de una conversación', async () => {
     assert.equal(new URL(d.redes.telegram).searchParams.get('url'), url);
     assert.equal(new URL(d.redes.x).searchParams.get('text'), titulo + ' · una conversación con Brisel');
     assert.equal(await pagina.evaluate(() => navigator.clipboard.readText()), url);
+    // «Copiar» la vuelve a copiar.
+    await pagina.evaluate(() => navigator.clipboard.writeText('otra cosa'));
+    await pagina.click('#dlgCompartir [data-copiar]');
+    await hastaQue(async () => (await pagina.evaluate(() => navigator.clipboard.readText())) === url, { que: 'la dirección copiada' });
     const clave = e.nube.datos.compartidos.get(id).clave;
     assert.deepEqual((await guardadaAbierta(pagina)).compartido, { id, url, clave, n: 2 });
 
