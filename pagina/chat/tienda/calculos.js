@@ -1,0 +1,135 @@
+// Cuentas de la tienda sin DOM: precios de planes y packs, descuentos, redondeos, códigos y
+// fechas de factura. Aparte para probarlas sin navegador.
+import { miles } from '../cuenta/reglas.js';
+
+export { miles };
+
+const num = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : Number(v) || 0);
+
+// Euros en el idioma de la interfaz. La agrupación va siempre, también con cuatro cifras
+// (1.500,00 €), como en el resto de cifras de la página.
+export function eur(importe, en = false) {
+  return new Intl.NumberFormat(en ? 'en-GB' : 'es-ES', { style: 'currency', currency: 'EUR', useGrouping: 'always' })
+    .format(num(importe));
+}
+
+// "8,33": formato español con dos decimales justos, para los precios de los planes.
+export function dosDecimales(v) {
+  return num(v).toLocaleString('es-ES', { minimumFractionDigits: 2, maximumFractionDigits: 2, useGrouping: 'always' });
+}
+
+// --- Planes ---
+
+export function listaPlanes(info) {
+  return (info && Array.isArray(info.planes) ? info.planes : []).filter((p) => p && typeof p === 'object');
+}
+export function conAnual(p) {
+  return num(p.precio) > 0 && num(p.precioAnual) > 0;
+}
+// El mayor ahorro anual en % entero (0 si ningún plan tiene precio anual).
+export function ahorroAnual(planes) {
+  let max = 0;
+  for (const p of planes) {
+    if (!conAnual(p)) continue;
+    max = Math.max(max, Math.round((1 - num(p.precioAnual) / (num(p.precio) * 12)) * 100));
+  }
+  return max;
+}
+// El periodo que se puede mostrar: sin ningún plan anual, solo mensual.
+export function periodoEfectivo(planes, periodo) {
+  return periodo === 'anual' && planes.some(conAnual) ? 'anual' : 'mes';
+}
+// Lo que enseña la tarjeta: { precio, porMes (pinta " /mes"), alAño, soloMensual }.
+export function precioPlan(p, periodo) {
+  const moneda = String(p.moneda || '');
+  if (!(num(p.precio) > 0)) return { precio: '0 ' + moneda, porMes: false, alAño: '', soloMensual: false };
+  if (periodo === 'anual' && conAnual(p)) {
+    return { precio: dosDecimales(num(p.precioAnual) / 12) + ' ' + moneda, porMes: true,
+      alAño: dosDecimales(p.precioAnual) + ' ' + moneda + ' al año', soloMensual: false };
+  }
+  return { precio: dosDecimales(p.precio) + ' ' + moneda, porMes: true, alAño: '', soloMensual: periodo === 'anual' };
+}
+// El botón de cada tarjeta: { texto, accion: "contratar" | "cuenta" | null (desactivado) }.
+export function botonPlan(p, usuario, periodo) {
+  if (usuario && usuario.plan === p.id) return { texto: 'Tu plan actual', accion: null };
+  if (!(num(p.precio) > 0)) return usuario ? { texto: 'Incluido', accion: null } : { texto: 'Crear cuenta gratis', accion: 'cuenta' };
+  if (!p.contratable) return { texto: 'Próximamente', accion: null };
+  return { texto: 'Elegir ' + p.nombre + (periodo === 'anual' && conAnual(p) ? ' anual' : ''), accion: 'contratar' };
+}
+export function ventajas(p) {
+  return (Array.isArray(p.ventajas) ? p.ventajas : []).filter((v) => typeof v === 'string' && v.trim());
+}
+
+// --- Packs de mensajes ---
+
+// { total (euros), pct }: el último tramo de descuento que alcanza n gana; nunca menos de 1 €.
+export function precioPaquete(n, oferta) {
+  let pct = 0;
+  for (const par of Array.isArray(oferta && oferta.descuentos) ? oferta.descuentos : []) {
+    if (Array.isArray(par) && num(par[0]) <= n) pct = num(par[1]);
+  }
+  const centimos = Math.max(100, Math.round(n * num(oferta && oferta.precio) * 100 * (1 - pct / 100)));
+  return { total: centimos / 100, pct };
+}
+// La cifra del campo tal como se enseña y se pide: entera, 0 si no es un número.
+export function cantidadPedida(valor) {
+  const n = Math.round(Number(valor));
+  return Number.isFinite(n) ? n : 0;
+}
+// "1,8": céntimos por mensaje con dos decimales como mucho.
+export function centimosCadaUno(total, n) {
+  return (Math.round((total / n) * 100 * 100) / 100).toLocaleString('es-ES', { maximumFractionDigits: 2 });
+}
+// Todo lo que enseña el diálogo de compra para `n` mensajes.
+export function resumenCompra(n, oferta, en = false) {
+  const min = num(oferta.min);
+  const max = num(oferta.max);
+  if (n < min) return { valido: false, total: '–', linea: 'Mínimo ' + miles(min) + ' mensajes', descuento: '' };
+  if (n > max) return { valido: false, total: '–', linea: 'Máximo ' + miles(max) + ' mensajes', descuento: '' };
+  const { total, pct } = precioPaquete(n, oferta);
+  return {
+    valido: true,
+    total: eur(total, en),
+    linea: miles(n) + ' mensajes · ' + centimosCadaUno(total, n) + ' céntimos cada uno',
+    descuento: pct ? '−' + pct + ' %' : '',
+    pagar: 'Pagar ' + eur(total, en),
+  };
+}
+// El primer modelo cuya respuesta gasta más de un mensaje: [id, créditos] o null.
+export function modeloCaro(oferta) {
+  const c = oferta && oferta.creditos && typeof oferta.creditos === 'object' ? oferta.creditos : {};
+  const e = Object.entries(c).find(([, v]) => num(v) > 1);
+  return e ? [e[0], num(e[1])] : null;
+}
+// El valor inicial del campo: el pedido, si no la segunda cantidad habitual, si no el mínimo.
+export function cantidadInicial(n, oferta) {
+  const ops = Array.isArray(oferta.opciones) ? oferta.opciones : [];
+  return Math.max(num(oferta.min), num(n) || num(ops[1]) || num(oferta.min));
+}
+
+// --- Códigos ---
+
+// Un código se escribe en mayúsculas y sin espacios (los de regalo vienen así impresos); con
+// un espacio pegado delante o en minúsculas sigue siendo el mismo. Como mucho 40 caracteres.
+export function normalizarCodigo(texto) {
+  return String(texto ?? '').replace(/\s+/g, '').toUpperCase().slice(0, 40);
+}
+
+// --- Facturas ---
+
+const FECHA = /^(\d{4})-(\d{2})-(\d{2})(?:[ T]\d{2}:\d{2}(?::\d{2})?(?:\.\d+)?Z?)?$/;
+// "2 mar 2026": el día que dice el texto, tal cual, sin pasar por la zona horaria del equipo
+// (leído como hora local, al oeste de UTC saldría el día anterior). "" si no es una fecha.
+export function fechaFactura(texto) {
+  const m = FECHA.exec(String(texto ?? '').trim());
+  if (!m) return '';
+  const t = Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+  const d = new Date(t);
+  if (d.getUTCMonth() !== Number(m[2]) - 1) return '';
+  return new Intl.DateTimeFormat('es-ES', { day: 'numeric', month: 'short', year: 'numeric', timeZone: 'UTC' }).format(d);
+}
+
+// --- Espera de un cambio tras pagar ---
+
+export const ESPERA_CADA_MS = 5000;
+export const ESPERA_VUELTAS = 121;
