@@ -121,6 +121,7 @@ export const R = [
   [/^Brisel recordará: (.+)$/, (x) => 'Brisel will remember: ' + x.replace(' · Ha olvidado: ', ' · Forgot: ')],
   [/^Ha olvidado: (.+)$/, (x) => 'Forgot: ' + x],
   [/^Algo ha fallado: (.+)$/, (x) => 'Something went wrong: ' + dentro(x)],
+  [/^¡Listo! Ya tienes el plan (.+)$/, (x) => 'Done! You now have the ' + x + ' plan'],
 ];
 
 // Textos de la página con partes variables que las reglas de arriba no cubren; van después.

@@ -119,7 +119,11 @@ export function datosIniciales(url) {
     codigos: {
       'REGALO-100': { texto: '100 mensajes extra', extra: 100 },
       'PLUS-30': { texto: 'Un mes del plan Plus', regalo: { plan: 'Plus', dias: 30 } },
+      'USADO-50': { texto: '50 mensajes extra', extra: 50, usado: true },
     },
+    // Milisegundos que tarda en contestar cada nombre de la tienda (suscribir, comprar, portal,
+    // canjear, facturas): una respuesta lenta a propósito.
+    retrasos: {},
     facturas: [
       { numero: 'B2026-000123', fecha: '2026-03-02 10:15:00', importe: 999, concepto: 'Plan Plus · marzo', estado: 'pagado',
         url: `${url}/facturas/B2026-000123.pdf`, tipo: 'simplificada', rectificativas: [], puedeCompleta: true, token: 'pay-' + hex(6) },
@@ -163,11 +167,29 @@ function volverA(p, cookie) {
   return { redirigir: destino, cabeceras: { 'Set-Cookie': cookie } };
 }
 
+// La página de pago lo completa al abrirse. Un pago empezado en la versión web devuelve a la
+// persona a la página con la marca de la vuelta; uno del escritorio se queda aquí.
 function pagoHecho(p, c) {
   const pago = c.datos.pagos.get(p.ruta.split('/')[2]);
   if (!pago) return { estado: 404, tipo: 'text/html; charset=utf-8', cuerpo: '<p>Ese pago no existe.</p>' };
   c.pagar(pago.id);
+  if (pago.volver) return { redirigir: pago.volver, estado: 303 };
   return { tipo: 'text/html; charset=utf-8', cuerpo: '<!doctype html><title>Pago</title><p>Pago completado. Ya puedes volver a Brisel.</p>' };
+}
+
+// A dónde vuelve un pago: solo a la versión web (el navegador manda su Origin y no pasa por el
+// lanzador, que se identifica con X-Brisel-Cliente).
+function volverWeb(p, c, marca) {
+  const web = p.cabeceras['x-brisel-cliente'] !== 'escritorio' && p.cabeceras.origin === c.url;
+  return web ? `${c.url}/app/?${marca}` : undefined;
+}
+// Lo que contesta un nombre de la tienda, con el retraso que le haya puesto la prueba.
+const conRetraso = (c, nombre, r) => ({ ...r, retraso: c.datos.retrasos?.[nombre] || 0 });
+// Los archivos de las facturas: un PDF mínimo que se descarga con su número por nombre.
+function archivoFactura(p) {
+  const nombre = (p.ruta.split('/')[2] || '').replace(/[^\w.-]/g, '');
+  return { tipo: 'application/pdf', cabeceras: { 'Content-Disposition': `attachment; filename="${nombre}"` },
+    cuerpo: `%PDF-1.4\n% Factura de prueba ${nombre}\n%%EOF\n` };
 }
 
 // La página de confirmación que el lanzador abre al vincular: enseña el código y su botón
@@ -210,6 +232,7 @@ export const PAGINAS = {
   vincular: paginaVincular,
   pago: pagoHecho,
   portal: () => ({ tipo: 'text/html; charset=utf-8', cuerpo: '<!doctype html><title>Portal</title><p>Tu suscripción.</p>' }),
+  facturas: archivoFactura,
   fotos: (p) => ({ tipo: 'image/svg+xml', cuerpo: '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2">'
     + `<rect width="2" height="2" fill="${p.ruta.includes('google') ? '#4285f4' : '#8fdc5a'}"/></svg>` }),
 };
@@ -335,14 +358,14 @@ export const MANEJADORES = {
     if (periodo !== 'mes' && periodo !== 'anual') return mal('Periodo no válido.');
     if (periodo === 'anual' && !plan.precioAnual) return mal('Ese plan solo es mensual.');
     if (u.plan === id) return mal('Ya tienes ese plan.');
-    return { cuerpo: { url: c.pago({ tipo: 'plan', plan: id, periodo }) } };
+    return conRetraso(c, 'suscribir', { cuerpo: { url: c.pago({ tipo: 'plan', plan: id, periodo, volver: volverWeb(p, c, 'pago=ok') }) } });
   },
 
   portal(p, c) {
     const u = c.cuenta();
     if (!u) return SIN_CUENTA;
     if (!u.suscripcion) return mal('No tienes ninguna suscripción que gestionar.');
-    return { cuerpo: { url: `${c.url}/portal/${hex(4)}` } };
+    return conRetraso(c, 'portal', { cuerpo: { url: `${c.url}/portal/${hex(4)}` } });
   },
 
   comprar(p, c) {
@@ -352,7 +375,7 @@ export const MANEJADORES = {
     if (!paq?.activo) return mal('La compra de mensajes no está disponible.');
     const n = p.json.mensajes;
     if (!Number.isInteger(n) || n < paq.min || n > paq.max) return mal(`Elige entre ${paq.min} y ${paq.max} mensajes.`);
-    return { cuerpo: { url: c.pago({ tipo: 'mensajes', mensajes: n }) } };
+    return conRetraso(c, 'comprar', { cuerpo: { url: c.pago({ tipo: 'mensajes', mensajes: n, volver: volverWeb(p, c, 'compra=ok') }) } });
   },
 
   regalos(p, c) {
@@ -371,7 +394,7 @@ export const MANEJADORES = {
     premio.usado = true;
     if (premio.extra) u.extra = (u.extra || 0) + premio.extra;
     if (premio.regalo) u.regalo = { plan: premio.regalo.plan, hasta: ahora() + premio.regalo.dias * 86400 };
-    return { cuerpo: { ok: true, texto: premio.texto, usuario: u } };
+    return conRetraso(c, 'canjear', { cuerpo: { ok: true, texto: premio.texto, usuario: u } });
   },
 
   facturas(p, c) {
@@ -384,7 +407,7 @@ export const MANEJADORES = {
     if (n.length < 3 || n.length > 140 || !i || i.length > 20 || d.length < 5 || d.length > 255)
       return mal('Revisa el nombre, el NIF y la dirección.');
     Object.assign(f, { tipo: 'completa', puedeCompleta: false, numero: f.numero || 'F2026-' + hex(3) });
-    return { cuerpo: { ok: true } };
+    return conRetraso(c, 'facturas', { cuerpo: { ok: true } });
   },
 
   memoria(p, c) {
