@@ -589,6 +589,20 @@ const EXPORTAR = {
 
 // Voz: dictado, leer en voz alta e instalar la app.
 const VOZ = {
+  'Permite el micrófono en el navegador para dictar.': 'Allow the microphone in your browser to dictate.',
+  'No se ha podido usar el micrófono.': 'The microphone couldn\'t be used.',
+  'Instalar Brisel en el móvil': 'Install Brisel on your phone',
+  'Instalar Brisel como app': 'Install Brisel as an app',
+  'Brisel instalado. Ya lo tienes en tu pantalla de inicio': 'Brisel installed. It\'s now on your home screen',
+  'Tendrás el icono en la pantalla de inicio y se abrirá a pantalla completa, como cualquier app.':
+    'You\'ll have the icon on your home screen and it will open full screen, like any app.',
+  'Abre esta página en': 'Open this page in',
+  'Pulsa el botón': 'Tap',
+  '(abajo en el iPhone, arriba en el iPad).': '(at the bottom on iPhone, at the top on iPad).',
+  'Elige': 'Choose',
+  'Añadir a pantalla de inicio': 'Add to Home Screen',
+  'y pulsa': 'and tap',
+  'Entendido': 'Got it',
 };
 
 // Compartir una conversación con un enlace y abrir las compartidas.

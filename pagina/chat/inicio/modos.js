@@ -26,6 +26,7 @@ export function aceptarArchivos() {
 
 export function cambiarModo(modo) {
   if (generando) return Promise.resolve();
+  lanzarGancho('pararDictado');
   const nube = modo === 'nube' && nubeOK;
   ponerM(nube ? MotorNube : MP);
   aj.modo = nube ? 'nube' : 'privado';

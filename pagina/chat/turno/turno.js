@@ -113,6 +113,7 @@ export function enviar() {
     convs.unshift(c);
   }
 
+  lanzarGancho('pararDictado');
   if (entrada) {
     entrada.value = '';
     autoAltura();
