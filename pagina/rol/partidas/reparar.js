@@ -108,8 +108,8 @@ function repararEntrada(e) {
       const x = textoLargo(e.x, LARGO.narracion);
       if (!x) return null;
       const entrada = { t: 'mj', x, cambios: lista(e.cambios).slice(0, 30).map(repararFicha).filter(Boolean) };
-      const dado = num(e.dado, 0, 20, 0);
-      if (dado >= 1) entrada.dado = dado;
+      // Un d20 fuera de 1..20 no es una tirada: se quita en vez de convertirlo en un crítico.
+      if (Number.isInteger(e.dado) && e.dado >= 1 && e.dado <= 20) entrada.dado = e.dado;
       return entrada;
     }
     case 'sis': {
