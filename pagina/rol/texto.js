@@ -56,12 +56,6 @@ export function L(es, en, idioma) {
   return idiomaDe(idioma) === 'en' ? en : es;
 }
 
-// Lectura de un miembro propio: un nombre que da el máster o un código ("constructor",
-// "__proto__") nunca llega a lo heredado de Object.
-export function propio(obj, clave) {
-  return obj && typeof clave === 'string' && Object.hasOwn(obj, clave) ? obj[clave] : undefined;
-}
-
 export function esObjeto(v) {
   return v !== null && typeof v === 'object' && !Array.isArray(v);
 }

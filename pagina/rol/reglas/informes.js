@@ -100,5 +100,3 @@ const AYUDA = {
 export function textoAyuda(idioma) {
   return L(AYUDA.es, AYUDA.en, idioma).map(([titulo, lineas]) => [b(titulo), ...lineas.map(esc)].join('\n')).join('\n\n');
 }
-
-export { AYUDA };
