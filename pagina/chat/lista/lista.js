@@ -97,7 +97,8 @@ async function borrar(c) {
   // Una respuesta en curso en esta conversación no tiene dónde acabar.
   if (generando && generando.conv === c.id) generando.abort();
   borrarAdjuntos(c);
-  ponerConvs(convs.filter((x) => x !== c));
+  // Por id: mientras se esperaba, otra pestaña pudo dejar otra copia de la misma.
+  ponerConvs(convs.filter((x) => x.id !== c.id));
   if (actual === c.id) ponerActual(null);
   persistir();
   pintarLista();
