@@ -16,13 +16,18 @@ export function num(v, min, max, d = 0) {
 export function texto(v, max) {
   if (typeof v === 'number' && Number.isFinite(v)) v = String(v);
   if (typeof v !== 'string') return '';
-  return [...v.replace(/[\u0000-\u001f]/g, ' ').trim()].slice(0, max).join('');
+  return cortar(v.replace(/[\u0000-\u001f]/g, ' ').trim(), max);
+}
+
+// Corta a max caracteres sin partir un emoji; lo que ya cabe no se recorre.
+function cortar(s, max) {
+  return s.length <= max ? s : [...s].slice(0, max).join('');
 }
 
 // Texto de varios párrafos (narraciones): conserva los saltos de línea y quita el resto de controles.
 export function textoLargo(v, max) {
   if (typeof v !== 'string') return '';
-  return [...v.replace(/\r\n?/g, '\n').replace(/[\u0000-\u0009\u000b-\u001f\u007f]/g, ' ').trim()].slice(0, max).join('');
+  return cortar(v.replace(/\r\n?/g, '\n').replace(/[\u0000-\u0009\u000b-\u001f\u007f]/g, ' ').trim(), max);
 }
 
 // Forma de comparar nombres: minúsculas y sin tildes.

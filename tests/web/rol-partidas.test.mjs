@@ -80,7 +80,9 @@ test('el código de una partida vuelve igual, con la historia recortada a sus 40
     compartido: { id: 'abc', url: 'https://brisel.example/r/abc', clave: 'k' },
     archivada: true, descansos: 2, actualizada: AHORA + 5,
   });
-  aplicar(P, { ganar: [{ n: 'Perla', t: 'otro', d: 'Brilla' }], enemigo: { n: 'Kraken', vida: 30 }, pnj: [{ n: 'Ana', rel: 'aliado' }] }, { idioma: 'es' });
+  aplicar(P, { ganar: [{ n: 'Perla', t: 'otro', d: 'Brilla' }, "Rock & <Roll>'s \"disco\""], enemigo: { n: 'Kraken', vida: 30 }, pnj: [{ n: 'Ana', rel: 'aliado' }] }, { idioma: 'es' });
+  // Un mensaje de la página con lo que su escapado convierte en entidades vuelve tal cual.
+  comandoLocal(P, 'inventory', { idioma: 'en' });
   const codigo = codigoPartida(P);
   assert.ok(codigo.startsWith(PREFIJO));
   const json = JSON.parse(Buffer.from(codigo.slice(PREFIJO.length), 'base64').toString('utf8'));

@@ -6,7 +6,8 @@ import { limpiarHtml, MAX_DIARIO, MAX_HIST, MAX_LOG } from '../reglas/registro.j
 import { MAX_INV, TIPOS } from '../reglas/inventario.js';
 import { MAX_ALIADOS, MAX_MAPA, MAX_PNJ, RELACIONES } from '../reglas/cambios.js';
 import { NIVEL_MAX } from '../reglas/vida.js';
-import { L, esObjeto, num, texto, textoLargo } from '../texto.js';
+import { frag } from '../datos/consultas.js';
+import { L, esObjeto, loc, num, texto, textoLargo } from '../texto.js';
 
 const GRANDE = 1e9;
 const FECHA_MAX = 8.64e15;
@@ -167,7 +168,8 @@ export function repararPartida(o, { ahora = Date.now(), idioma } = {}) {
     vidaMax,
     energia: num(o.energia, 0, energiaMax, energiaMax),
     energiaMax,
-    nombreEnergia: texto(o.nombreEnergia, 16),
+    // Sin nombre de energía, el del mundo de origen o el genérico.
+    nombreEnergia: texto(o.nombreEnergia, 16) || loc(frag(texto(o.origen, 24).toLowerCase())?.energia, idioma) || L('Energía', 'Energy', idioma),
     esquirlas: num(o.esquirlas, 0, GRANDE, 0),
     arma,
     armadura: repararArmadura(o.armadura),
