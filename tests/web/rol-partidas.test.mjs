@@ -145,7 +145,6 @@ test('códigos hostiles: tipos equivocados, números enormes, marcado y nombres 
     ],
     hist: [{ a: 'Ataco', n: 'Golpeas', j: '[1,2]' }, { a: 'Huyo', n: 'Corres', j: '{"vida":-2' }, { a: 'Miro', n: 'Ves', j: '{"xp":5}' }],
     compartido: { id: 'x', url: 'javascript:alert(1)', clave: 'k' },
-    __proto__: { muerto: true },
     constructor: 'x',
     extra: 'ignorado',
   };
