@@ -208,17 +208,20 @@ test('avisos bajo la respuesta: memoria, recordatorios y «Continuar la respuest
       continuar: document.querySelector('.msg.ia .continuar')?.className,
     }));
     assert.equal(r.aviso, 'Respuesta cortado por longitud.');
-    // «Gestionar» abre los ajustes; «Ver todos», los recordatorios, que aún no están en la página:
-    // no se ofrece.
+    // «Gestionar» abre los ajustes; «Ver todos», bajo cada recordatorio, los recordatorios.
     assert.equal(r.memoria, 'Brisel recordará: «vives en Soria», «tienes un perro» · Ha olvidado: «trabajas de noche»');
     assert.equal(r.gestionar, true);
     assert.match(r.recs[0][0], /^Recordatorio: «Llamar a Ana» · .+ · cada semana$/);
     assert.match(r.recs[1][0], / · quincenal$/);
-    assert.deepEqual(r.recs.slice(2), [['Recordatorio borrado: «Pagar el gas»', false, 0], ['No he podido crear el recordatorio.', true, 0]]);
+    assert.deepEqual(r.recs.slice(2), [['Recordatorio borrado: «Pagar el gas»', false, 1], ['No he podido crear el recordatorio.', true, 1]]);
     assert.equal(r.continuar, 'btn peq continuar');
     await pagina.click('.msg.ia [data-gestionar-memoria]');
     await pagina.waitForSelector('#dlgAjustes[open]');
     await pagina.click('#dlgAjustes .cerrarDlg');
+    // Sin cuenta, «Ver todos» invita a crearla.
+    await pagina.click('.msg.ia [data-ver-recordatorios]');
+    await pagina.waitForSelector('#dlgCrearCuenta[open]');
+    await pagina.click('#dlgCrearCuenta .cerrarDlg');
 
     await pagina.click('.msg.ia .continuar');
     await hastaQue(() => cuerpos('chat').length === 2, { que: 'la petición de continuar' });

@@ -79,7 +79,7 @@ test('escritorio: conectar con un solo código, «Tu cuenta» y desconectar solo
     assert.deepEqual(d, {
       plan: 'Plan Gratis', uso: 'Hoy has usado 3 de 20 mensajes de Brisel Nube.', barra: '15%', conectada: 'Esta app está conectada a tu cuenta.',
       controles: ['Comprar mensajes', 'Canjear código', 'Invitar y ganar mensajes', 'Facturas', 'Personalizar Brisel',
-        'Editar perfil en Astrel ID', 'Eliminar cuenta', 'Desconectar esta app', 'Mejorar plan', 'Cerrar'], clave: null, grupo: true,
+        'Recordatorios', 'Mis listas', 'Editar perfil en Astrel ID', 'Eliminar cuenta', 'Desconectar esta app', 'Mejorar plan', 'Cerrar'], clave: null, grupo: true,
     });
 
     // El lanzador no contesta: ni aviso de desconexión ni diálogo cerrado.
