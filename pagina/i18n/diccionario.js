@@ -724,6 +724,8 @@ const TIENDA = {
   'Todavía no tienes pagos.': 'You have no payments yet.',
   'No se pudo conectar.': 'Couldn\'t connect.',
   'No se pudo conectar. Inténtalo de nuevo.': 'Couldn\'t connect. Please try again.',
+  'Todavía no vemos el pago. Si lo has completado, aparecerá en unos minutos.':
+    'We can\'t see the payment yet. If you completed it, it will show up in a few minutes.',
 };
 
 // Lo que llega de la nube y del lanzador y la página enseña tal cual: líneas de estado, avisos de

@@ -282,6 +282,37 @@ test('escritorio: facturas con su fecha del día, textos de la nube como texto y
   }
 });
 
+test('escritorio: invitar enseña el enlace y quién se ha unido; sin invitación no se abre nada y un fallo se avisa', async () => {
+  const { pagina } = await escritorio();
+  try {
+    const casos = [[2, 'Ya se han unido 2 personas gracias a ti.'], [1, 'Ya se ha unido 1 persona gracias a ti.'], [0, null]];
+    for (const [n, linea] of casos) {
+      e.nube.datos.invitacion.invitados = n;
+      await desdeCuenta(pagina, 'abrirInvitar');
+      await pagina.waitForSelector('#dlgInvitar[open]');
+      assert.equal(await pagina.textContent('#dlgInvitar .dlgSub'),
+        'Comparte tu enlace. Quien cree su cuenta con él recibe 50 mensajes extra de regalo, y tú 100 por cada persona que se una.');
+      assert.equal(await pagina.inputValue('#enlaceInvitar'), e.nube.datos.invitacion.enlace);
+      assert.equal(await pagina.$eval('#dlgInvitar', (d) => d.querySelector('.invUnidos')?.textContent ?? null), linea);
+      await pagina.click('#dlgInvitar .filaBotones [data-cerrar]');
+    }
+    e.nube.responder('regalos', { estado: 500, cuerpo: { error: 'fallo' } });
+    await desdeCuenta(pagina, 'abrirInvitar');
+    await hastaAviso(pagina, 'No se pudo cargar tu enlace.');
+    e.nube.responder('regalos', { cuerpo: { invitacion: { ...e.nube.datos.invitacion, paraTi: 50, enlace: 'javascript:alert(1)' } } });
+    await desdeCuenta(pagina, 'abrirInvitar');
+    await hastaQue(async () => (await avisos(pagina)).filter((t) => t === 'No se pudo cargar tu enlace.').length === 2);
+    e.nube.responder('regalos', { cuerpo: {} });
+    await desdeCuenta(pagina, 'abrirInvitar');
+    await hastaQue(() => e.nube.peticiones.filter((p) => p.nombre === 'regalos').length === 6, { que: 'la última petición' });
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await abierto(pagina, 'dlgInvitar'), false);
+  } finally {
+    await pagina.close();
+    e.nube.datos.invitacion.invitados = 2;
+  }
+});
+
 test('web: un código en la dirección antes de entrar se canjea después; suscribirse y comprar vuelven con su marca', async () => {
   e.nube.salir();
   await e.nav.clearCookies();

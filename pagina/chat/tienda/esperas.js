@@ -20,7 +20,8 @@ function cerrar(id) {
   const d = $(id);
   if (d && d.open) d.close();
 }
-// Al agotarse la espera, el botón que esperaba vuelve a servir.
+// Al agotarse la espera se dice, y el botón que esperaba vuelve a servir.
+const SIN_VERLO = 'Todavía no vemos el pago. Si lo has completado, aparecerá en unos minutos.';
 let alAgotarPlan = null;
 let alAgotarCompra = null;
 
@@ -31,7 +32,10 @@ const esperaPlan = crearEspera({
     cerrar('#dlgPlanes');
     aviso('¡Listo! Ya tienes el plan ' + (info.usuario.planNombre || info.usuario.plan));
   },
-  alAgotar: () => { if (alAgotarPlan) alAgotarPlan(); },
+  alAgotar: () => {
+    aviso(SIN_VERLO);
+    if (alAgotarPlan) alAgotarPlan();
+  },
 });
 const esperaCompra = crearEspera({
   leer: releer,
@@ -40,7 +44,10 @@ const esperaCompra = crearEspera({
     cerrar('#dlgComprar');
     aviso('¡Listo! Tienes ' + miles(extraDe(info.usuario)) + ' mensajes extra');
   },
-  alAgotar: () => { if (alAgotarCompra) alAgotarCompra(); },
+  alAgotar: () => {
+    aviso(SIN_VERLO);
+    if (alAgotarCompra) alAgotarCompra();
+  },
 });
 
 // Desde lo que había antes de pagar: lo guardado al salir hacia el pago (web) o lo de ahora.
