@@ -29,8 +29,10 @@ const LANZADOR = path.join(RAIZ, 'launcher');
 // Carpetas de pagina/ que no son páginas: lo común entra por los imports, y la capa de idioma
 // escribe sus propios textos en los dos idiomas.
 const NO_PAGINAS = new Set(['comun', 'i18n']);
-// Módulos cuya salida acaba dentro de la respuesta de un modelo, que no se traduce nunca.
-const DENTRO_DE_RESPUESTAS = new Set(['chat/markdown/markdown.js']);
+// Módulos cuya salida no pasa por la capa de idioma: lo que va dentro de la respuesta de un modelo,
+// y los archivos que se guardan o imprimen (el Markdown de una conversación, la página de un
+// documento), que salen en español como dice su formato.
+const DENTRO_DE_RESPUESTAS = new Set(['chat/markdown/markdown.js', 'chat/exportar/texto.js', 'chat/exportar/descargar.js']);
 
 // Textos de aspecto visible que nunca se muestran: van al modelo, a un título de conversación
 // (que no se traduce) o a la entrada del usuario.

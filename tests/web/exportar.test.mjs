@@ -208,12 +208,6 @@ test('el Markdown de una conversación: lo escrito, sin adjuntos leídos, sin ra
     '**Brisel:** Antes ',
     '**Tú:** Gracias',
   ].join('\n\n'));
-  globalThis.IDIOMA = 'en';
-  try {
-    assert.equal(textoConversacion({ titulo: 'T', mensajes: [{ role: 'user', visible: 'Hi' }] }), '# T\n\n**You:** Hi');
-  } finally {
-    delete globalThis.IDIOMA;
-  }
 });
 
 // Un botón con lo justo del DOM: textContent escribe el HTML escapado.

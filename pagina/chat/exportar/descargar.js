@@ -1,6 +1,5 @@
 // Descargas hechas en la página (Markdown y Word) e impresión de un documento suelto.
 import { archivoDocx, nombreDoc } from './docx.js';
-import { EN_ } from '../../comun/idioma.js';
 
 const LIBERAR_DOCX = 60000; // ms: Word puede tardar en pedir el archivo al guardarlo
 const PAUSA_IMPRIMIR = 250; // ms para que el marco maquete antes de imprimir
@@ -28,7 +27,7 @@ export function descargarDocx(texto) {
 // La hoja del documento (ya dibujada y escapada por el visor) en una página aparte con forma de
 // carta A4, impresa desde un marco invisible para no imprimir la conversación entera.
 export function paginaImpresion(html) {
-  return '<html lang="es"><head><meta charset="utf-8"><title>' + (EN_() ? 'Document' : 'Documento') + '</title><style>' +
+  return '<html lang="es"><head><meta charset="utf-8"><title>Documento</title><style>' +
     '@page{size:A4;margin:25mm}' +
     'body{margin:0;font:11.5pt/1.55 Calibri,Arial,sans-serif;color:#111}' +
     'p{margin:0 0 10pt}' +

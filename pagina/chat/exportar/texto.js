@@ -1,17 +1,15 @@
 // La conversación como texto Markdown y el nombre de su archivo.
 import { sinCitas } from '../markdown/fuentes.js';
 import { separarRazon } from '../markdown/razon.js';
-import { EN_ } from '../../comun/idioma.js';
 
 const LARGO_NOMBRE = 60;
 const NOMBRE_VACIO = 'conversacion';
 
 // Del usuario, lo que escribió (no el texto de sus adjuntos que recibió el modelo); de Brisel, la
-// respuesta sin razonamiento ni marcas de cita. Quien usa la interfaz en inglés lee "You".
+// respuesta sin razonamiento ni marcas de cita.
 export function textoConversacion(c) {
-  const yo = EN_() ? '**You:** ' : '**Tú:** ';
   const bloques = ((c && c.mensajes) || []).filter(Boolean).map((m) => (m.role === 'user'
-    ? yo + (m.visible ?? m.content ?? '')
+    ? '**Tú:** ' + (m.visible ?? m.content ?? '')
     : '**Brisel:** ' + sinCitas(separarRazon(m).texto)));
   return ['# ' + ((c && c.titulo) || ''), ...bloques].join('\n\n');
 }
