@@ -1,5 +1,5 @@
 // Diálogo de planes: mensual o anual, una tarjeta por plan y contratar.
-import { ahorroAnual, botonPlan, listaPlanes, periodoEfectivo, precioPlan, ventajas } from './calculos.js';
+import { ahorroAnual, botonPlan, conAnual, listaPlanes, periodoEfectivo, precioPlan, ventajas } from './calculos.js';
 import { esperandoPlan, esperarCambioPlan } from './esperas.js';
 import {
   SIN_CONEXION, cerrarPreabierta, direccionDe, htmlPagoPendiente, irA, pedirNube, preabrir, textoError,
@@ -42,7 +42,7 @@ function htmlTarjeta(p, u, periodo) {
 function htmlPlanes(info, porLimite) {
   const u = info.usuario || null;
   const planes = listaPlanes(info);
-  const anual = planes.some((p) => p.precio > 0 && p.precioAnual > 0);
+  const anual = planes.some(conAnual);
   const periodo = periodoEfectivo(planes, periodoPlan);
   const ahorro = ahorroAnual(planes);
   const paq = info.paquetes;
