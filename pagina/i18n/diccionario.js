@@ -629,6 +629,10 @@ const COMPARTIR = {
     'This chat is shared with a link. Remove the link too? If you don\'t, anyone who has it can keep reading it and you won\'t be able to remove it later.',
   'No se ha podido quitar el enlace, así que la conversación no se ha borrado. Inténtalo de nuevo.':
     'Couldn\'t remove the link, so the chat hasn\'t been deleted. Try again.',
+  'Algunas de tus conversaciones están compartidas con un enlace. ¿Quitar también los enlaces? Si no los quitas, quien los tenga podrá seguir leyéndolas y ya no podrás quitarlos.':
+    'Some of your conversations are shared with a link. Remove the links too? If you don\'t, anyone who has them can keep reading them and you won\'t be able to remove them later.',
+  'No se han podido quitar todos los enlaces, así que no se ha borrado nada. Inténtalo de nuevo.':
+    'Not all the links could be removed, so nothing has been deleted. Try again.',
   'No se ha podido abrir la conversación compartida': 'Couldn\'t open the shared chat',
   'Puedes seguir la conversación desde aquí': 'You can carry on from here',
   // Lo que contesta la nube al compartir o al abrir una compartida.

@@ -278,3 +278,49 @@ test('borrar una compartida pregunta si quitar también su enlace', async () => 
     await pagina.close();
   }
 });
+
+test('«Borrar todas» con compartidas pregunta una vez y no borra nada si algún enlace se queda', async () => {
+  const enlace = (id, clave) => ({ compartido: { id, url: `${e.nube.url}/c/${id}`, clave, n: 2 } });
+  for (const [id, clave] of [['Todas001', 'k1'], ['Todas002', 'k2']]) {
+    e.nube.datos.compartidos.set(id, { id, clave, tipo: 'chat', titulo: id, mensajes: [{ r: 'yo', t: 'a' }] });
+  }
+  const normal = e.nube.manejadores.get('compartir');
+  const { pagina, propios } = await abrir([
+    guardada('c1', 'Uno', [yo('a'), ia('b')], enlace('Todas001', 'k1')),
+    guardada('c2', 'Dos', [yo('a'), ia('b')], enlace('Todas002', 'k2')),
+    guardada('c3', 'Tres', [yo('a'), ia('b')]),
+  ]);
+  try {
+    const preguntas = contestar(pagina, [true, true, true, true]);
+    const borrarTodas = async () => {
+      await pagina.click('#btnAjustes');
+      await pagina.click('#btnBorrarTodas');
+    };
+    // El segundo enlace no se puede quitar la primera vez: no se borra nada, y el primero, ya
+    // quitado, no se vuelve a pedir.
+    let fallado = false;
+    e.nube.manejadores.set('compartir', (p, c) => {
+      if (p.json.id !== 'Todas002' || fallado) return normal(p, c);
+      fallado = true;
+      return { estado: 500, cuerpo: {} };
+    });
+    await borrarTodas();
+    await avisado(pagina, 'No se han podido quitar todos los enlaces, así que no se ha borrado nada. Inténtalo de nuevo.');
+    assert.equal(preguntas.length, 2);
+    assert.match(preguntas[1], /^Algunas de tus conversaciones están compartidas con un enlace/);
+    const quedan = await conversaciones(pagina);
+    assert.deepEqual(quedan.map((c) => [c.id, !!c.compartido]), [['c1', false], ['c2', true], ['c3', false]]);
+    assert.deepEqual([...e.nube.datos.compartidos.keys()], ['Todas002']);
+
+    await pagina.click('#dlgAjustes [data-cerrar]');
+    await borrarTodas();
+    await hastaQue(async () => (await conversaciones(pagina)).length === 0, { que: 'todas borradas' });
+    assert.equal(preguntas.length, 4);
+    assert.equal(e.nube.datos.compartidos.size, 0);
+    assert.deepEqual(e.nube.cuerpos('compartir').map((b) => b.id), ['Todas001', 'Todas002', 'Todas002']);
+    assert.deepEqual(propios(), []);
+  } finally {
+    e.nube.manejadores.set('compartir', normal);
+    await pagina.close();
+  }
+});

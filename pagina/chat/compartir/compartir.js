@@ -4,7 +4,7 @@ import { pintarChat } from '../hilo/hilo.js';
 import { MotorNube } from '../motores/nube.js';
 import { aviso } from '../nucleo/aviso.js';
 import { conv, convs, persistir, ponerActual, ponerConvs, sinGuardar } from '../nucleo/conversaciones.js';
-import { abrirCompartir, pintarCompartir, quitarAntesDeBorrar } from './dialogo.js';
+import { abrirCompartir, pintarCompartir, quitarAntesDeBorrar, quitarAntesDeBorrarTodas } from './dialogo.js';
 import { pedirCompartida } from './peticiones.js';
 import { convDesdeCompartida, tieneRespuesta } from './reglas.js';
 import { $, al } from '../../comun/dom.js';
@@ -47,3 +47,7 @@ alGancho('verCompartir', verCompartir);
 alGancho('abrirCompartida', abrirCompartida);
 // Antes de borrar una conversación compartida: undefined si no lo está (nada que hacer).
 alGancho('antesDeBorrar', (c) => (c && c.compartido ? quitarAntesDeBorrar(c) : undefined));
+alGancho('antesDeBorrarTodas', (lista) => {
+  const compartidas = lista.filter((c) => c && c.compartido);
+  return compartidas.length ? quitarAntesDeBorrarTodas(compartidas) : undefined;
+});

@@ -156,3 +156,16 @@ export async function quitarAntesDeBorrar(c) {
   aviso('No se ha podido quitar el enlace, así que la conversación no se ha borrado. Inténtalo de nuevo.');
   return false;
 }
+
+// Lo mismo al borrar todas: una sola pregunta por todas las compartidas. Si alguna no se puede
+// quitar, no se borra nada, para no perder su clave.
+export async function quitarAntesDeBorrarTodas(compartidas) {
+  if (!confirm('Algunas de tus conversaciones están compartidas con un enlace. ¿Quitar también los enlaces? Si no los quitas, quien los tenga podrá seguir leyéndolas y ya no podrás quitarlos.')) return true;
+  const estados = await Promise.all(compartidas.map((c) => pedirCompartir(cuerpoRetirar(c.compartido))));
+  // Las que ya no tienen enlace no lo vuelven a preguntar si hay que repetir.
+  compartidas.forEach((c, i) => { if (retiradaHecha(estados[i].estado)) delete c.compartido; });
+  if (compartidas.every((c) => !c.compartido)) return true;
+  persistir();
+  aviso('No se han podido quitar todos los enlaces, así que no se ha borrado nada. Inténtalo de nuevo.');
+  return false;
+}
