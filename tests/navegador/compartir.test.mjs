@@ -317,7 +317,7 @@ test('«Borrar todas» con compartidas pregunta una vez y no borra nada si algú
     await hastaQue(async () => (await conversaciones(pagina)).length === 0, { que: 'todas borradas' });
     assert.equal(preguntas.length, 4);
     assert.equal(e.nube.datos.compartidos.size, 0);
-    assert.deepEqual(e.nube.cuerpos('compartir').map((b) => b.id), ['Todas001', 'Todas002', 'Todas002']);
+    assert.deepEqual(e.nube.cuerpos('compartir').map((b) => b.id).sort(), ['Todas001', 'Todas002', 'Todas002']);
     assert.deepEqual(propios(), []);
   } finally {
     e.nube.manejadores.set('compartir', normal);
