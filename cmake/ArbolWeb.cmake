@@ -39,6 +39,24 @@ function(brisel_arbol_web destino)
   brisel_paquete(rol/escenas/principal.js rol-escenas.js)
   list(APPEND entradas ${gen}/rol-escenas.js)
   list(APPEND rutas rol-escenas.js)
+  # Panel de desarrolladores y widget: páginas montadas como index.html; el cargador, guion aparte.
+  brisel_paquete(desarrolladores/principal.js desarrolladores.js)
+  brisel_paquete(widget/panel/principal.js widget-panel.js)
+  brisel_paquete(widget/cargador.js widget.js)
+  list(APPEND entradas ${gen}/widget.js)
+  list(APPEND rutas widget.js)
+  foreach(par IN ITEMS "desarrolladores|desarrolladores" "widget/panel|widget-panel")
+    string(REPLACE "|" ";" par "${par}")
+    list(GET par 0 origen)
+    list(GET par 1 nombre)
+    add_custom_command(
+      OUTPUT ${gen}/${nombre}.html
+      COMMAND ${CMAKE_COMMAND} -DORIGEN=${raiz_pagina}/${origen} -DGUION=${gen}/${nombre}.js -DSALIDA=${gen}/${nombre}.html -P ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake
+      DEPENDS ${gen}/${nombre}.js ${fuentes_pagina} ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake
+      COMMENT "Montando ${nombre}.html")
+    list(APPEND entradas ${gen}/${nombre}.html)
+    list(APPEND rutas ${nombre}.html)
+  endforeach()
   add_custom_command(
     OUTPUT ${gen}/index.html
     COMMAND ${CMAKE_COMMAND} -DORIGEN=${raiz_pagina}/chat -DGUION=${gen}/chat.js -DSALIDA=${gen}/index.html -P ${PROJECT_SOURCE_DIR}/cmake/montar_pagina.cmake

@@ -152,11 +152,19 @@ test('cada archivo del árbol se sirve con su tipo', async () => {
     assert.ok(r.cuerpo.equals(enDisco(rel)), rel);
   }
   // Los guiones que se empaquetan desde pagina/ no están en web/, pero se sirven igual.
-  for (const rel of ['i18n.js', 'rol-datos.js', 'rol-escenas.js']) {
+  for (const rel of ['i18n.js', 'rol-datos.js', 'rol-escenas.js', 'widget.js', 'desarrolladores.html', 'widget-panel.html']) {
     const r = await pedir(l.puerto, { ruta: '/' + rel });
     assert.equal(r.estado, 200, rel);
-    assert.equal(r.cabeceras['content-type'], tipos['.js'], rel);
+    assert.equal(r.cabeceras['content-type'], tipos[path.extname(rel)], rel);
   }
+  // Las páginas montadas llevan su guion dentro; el del panel del widget, con su hueco de
+  // configuración vacío (en el escritorio no hay widget que configurar).
+  for (const rel of ['desarrolladores.html', 'widget-panel.html']) {
+    const r = await pedir(l.puerto, { ruta: '/' + rel });
+    assert.doesNotMatch(r.texto, /<!--@(guion|estilos)-->/, rel);
+  }
+  const panel = (await pedir(l.puerto, { ruta: '/widget-panel.html' })).texto;
+  assert.match(panel, /<script id="brisel-config" type="application\/json"><\/script>/);
 });
 
 test('respuestas grandes van con Content-Length; la conexión sigue viva', async () => {

@@ -31,10 +31,10 @@ export function servirApp(p, web) {
     if (!existsSync(index)) return { ...NO_ESTA, cuerpo: 'index.html sin compilar: falta ' + index + '\n' };
     return { tipo: TIPOS['.html'], cuerpo: readFileSync(index), cabeceras: { 'Cache-Control': 'no-cache' } };
   }
-  // Los guiones que la compilación empaqueta aparte (i18n.js…) salen de donde los deja; chat.js
+  // Los guiones y páginas que la compilación monta aparte (i18n.js, desarrolladores.html…) salen de donde los deja; chat.js
   // no: va dentro de index.html.
   const generado = path.join(path.dirname(index), rel);
-  if (/^[\w-]+\.js$/.test(rel) && rel !== 'chat.js' && existsSync(generado)) return { tipo: TIPOS['.js'], cuerpo: readFileSync(generado) };
+  if (/^[\w-]+\.(js|html)$/.test(rel) && rel !== 'chat.js' && existsSync(generado)) return { tipo: TIPOS[path.extname(rel)], cuerpo: readFileSync(generado) };
   // Solo archivos de dentro de la raíz: nada de ".." ni rutas absolutas.
   const archivo = path.resolve(raiz, rel);
   if (!archivo.startsWith(raiz + path.sep) || !existsSync(archivo) || !statSync(archivo).isFile()) return NO_ESTA;

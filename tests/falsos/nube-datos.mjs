@@ -10,6 +10,7 @@
 // `exigirCuenta`, que entonces da null (y el manejador contesta 401 con el código "cuenta").
 import { randomBytes } from 'node:crypto';
 import { MANEJADORES_LISTAS } from './nube-listas.mjs';
+import { MANEJADORES_DEV, PAGINAS_DEV, publicaNueva } from './nube-dev.mjs';
 
 export const NOMBRES = ['info', 'chat', 'votar', 'suscribir', 'portal', 'titulo', 'perfil', 'regalos', 'canjear', 'rol',
   'comprar', 'preferencias', 'facturas', 'historial', 'dev', 'cuenta/borrar', 'compartir', 'memoria'];
@@ -145,7 +146,7 @@ export function datosIniciales(url) {
       precios: [{ nombre: 'Brisel Estándar', id: 'brisel-estandar', entrada: 0.4, salida: 1.6 },
         { nombre: 'Brisel Avanzado', id: 'brisel-avanzado', entrada: 2, salida: 8 }],
       dias: [{ dia: new Date(Date.now() - 86400000).toISOString().slice(0, 10), mensajes: 12, gasto: 0.031 }],
-      claves: [{ id: 'k1', nombre: 'Web de la tienda', tipo: 'widget', activo: true, pista: 'bw_…3f9a', publica: 'pub_' + hex(8),
+      claves: [{ id: 'k1', nombre: 'Web de la tienda', tipo: 'widget', activo: true, pista: 'bw_…3f9a', publica: publicaNueva(),
         dominios: 'tienda.ejemplo.es, localhost:8080', asistente: 'Asistente de la Tienda', color: '#8fdc5a',
         saludo: '¡Hola! ¿En qué puedo ayudarte?', instrucciones: 'Eres el asistente de la tienda.', limite_dia: 100,
         mensajes: 12, gastado: 0.031, usado: ahora() - 3600 }],
@@ -234,6 +235,7 @@ export const PAGINAS = {
   portal: () => ({ tipo: 'text/html; charset=utf-8', cuerpo: '<!doctype html><title>Portal</title><p>Tu suscripción.</p>' }),
   facturas: archivoFactura,
   fotos: (p) => ({ tipo: 'image/svg+xml', cuerpo: '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2">'
+  ...PAGINAS_DEV,
     + `<rect width="2" height="2" fill="${p.ruta.includes('google') ? '#4285f4' : '#8fdc5a'}"/></svg>` }),
 };
 
@@ -498,7 +500,7 @@ export const MANEJADORES = {
         const nueva = { id: 'k' + hex(4), tipo: b.tipo, activo: true, mensajes: 0, gastado: 0, usado: 0, ...campos };
         const r = { ok: true };
         if (b.tipo === 'widget') {
-          nueva.publica = 'pub_' + hex(8);
+          nueva.publica = publicaNueva();
           nueva.pista = 'bw_…' + nueva.publica.slice(-4);
         } else {
           r.secreta = 'sk-brisel-' + hex(20);
@@ -517,7 +519,8 @@ export const MANEJADORES = {
       case 'recargar':
         if (!d.pagos) return mal('Las recargas no están disponibles.');
         if (typeof b.importe !== 'number' || !(b.importe >= d.minRecarga)) return mal(`La recarga mínima es de ${d.minRecarga} €.`);
-        return { cuerpo: { url: c.pago({ tipo: 'saldo', importe: b.importe }) } };
+        return { cuerpo: { url: c.pago({ tipo: 'saldo', importe: b.importe,
+          volver: volverWeb(p, c, 'recarga=ok')?.replace('/app/?', '/app/desarrolladores.html?') }) } };
       default:
         return mal('Acción desconocida.');
     }
@@ -537,6 +540,7 @@ export const MANEJADORES = {
   ...MANEJADORES_LISTAS,
 };
 
+  ...MANEJADORES_DEV,
 // Lo que cambia en la cuenta cuando se completa un pago (en su página o con `nube.pagar`).
 export function aplicarPago(datos, pago) {
   const u = datos.usuario;
