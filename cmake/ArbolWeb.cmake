@@ -39,6 +39,12 @@ function(brisel_arbol_web destino)
   brisel_paquete(rol/escenas/principal.js rol-escenas.js)
   list(APPEND entradas ${gen}/rol-escenas.js)
   list(APPEND rutas rol-escenas.js)
+  # La página del juego: su marcado y su hoja, copiados de pagina/rol/pagina/ junto a su guion.
+  brisel_paquete(rol/principal.js rol.js)
+  configure_file(${raiz_pagina}/rol/pagina/rol.html ${gen}/rol.html COPYONLY)
+  configure_file(${raiz_pagina}/rol/pagina/rol.css ${gen}/rol.css COPYONLY)
+  list(APPEND entradas ${gen}/rol.js ${gen}/rol.html ${gen}/rol.css)
+  list(APPEND rutas rol.js rol.html rol.css)
   # Panel de desarrolladores y widget: páginas montadas como index.html; el cargador, guion aparte.
   brisel_paquete(desarrolladores/principal.js desarrolladores.js)
   brisel_paquete(widget/panel/principal.js widget-panel.js)

@@ -28,7 +28,8 @@ const LANZADOR = path.join(RAIZ, 'launcher');
 
 // Carpetas de pagina/ que no son páginas: lo común entra por los imports, y la capa de idioma
 // escribe sus propios textos en los dos idiomas.
-const NO_PAGINAS = new Set(['comun', 'i18n']);
+// El juego de rol no carga la capa de idioma: lleva su propio diccionario (rol/pantallas/idioma.js).
+const NO_PAGINAS = new Set(['comun', 'i18n', 'rol']);
 // Módulos cuya salida no pasa por la capa de idioma: lo que va dentro de la respuesta de un modelo,
 // y los archivos que se guardan o imprimen (el Markdown de una conversación, la página de un
 // documento), que salen en español como dice su formato.

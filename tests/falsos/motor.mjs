@@ -26,6 +26,7 @@
 import http from 'node:http';
 import crypto from 'node:crypto';
 import { pathToFileURL } from 'node:url';
+import { esTurnoDeRol, narrarTurno } from './rol-maestro.mjs';
 
 export const PUERTO_MOTOR = 11434;
 
@@ -207,7 +208,9 @@ export async function arrancarMotorFalso(opciones = {}) {
     const conImagenes = mensajes.some((x) => Array.isArray(x?.images) && x.images.length);
     if (conImagenes && m.imagenes === false) return json(res, 400, { error: `"${m.name}" does not support images` });
     const ultimo = [...mensajes].reverse().find((x) => x?.role === 'user')?.content ?? '';
-    const texto = typeof respuesta === 'function' ? respuesta(b) : respuesta ?? `Hola, soy ${m.name}. Me has escrito: «${ultimo}».`;
+    // Un turno del juego de rol lleva el resumen de la partida: contesta el máster con guion.
+    const porDefecto = esTurnoDeRol(mensajes) ? narrarTurno(mensajes) : `Hola, soy ${m.name}. Me has escrito: «${ultimo}».`;
+    const texto = typeof respuesta === 'function' ? respuesta(b) : respuesta ?? porDefecto;
     const razon = b.think ? `El usuario ha escrito «${ultimo}». Contesto con brevedad.` : '';
     const trozos = (s) => s.match(/\S+\s*|\s+/g) ?? [];
     const creado = () => new Date().toISOString();

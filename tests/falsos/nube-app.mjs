@@ -34,7 +34,7 @@ export function servirApp(p, web) {
   // Los guiones y páginas que la compilación monta aparte (i18n.js, desarrolladores.html…) salen de donde los deja; chat.js
   // no: va dentro de index.html.
   const generado = path.join(path.dirname(index), rel);
-  if (/^[\w-]+\.(js|html)$/.test(rel) && rel !== 'chat.js' && existsSync(generado)) return { tipo: TIPOS[path.extname(rel)], cuerpo: readFileSync(generado) };
+  if (/^[\w-]+\.(js|html|css)$/.test(rel) && rel !== 'chat.js' && existsSync(generado)) return { tipo: TIPOS[path.extname(rel)], cuerpo: readFileSync(generado) };
   // Solo archivos de dentro de la raíz: nada de ".." ni rutas absolutas.
   const archivo = path.resolve(raiz, rel);
   if (!archivo.startsWith(raiz + path.sep) || !existsSync(archivo) || !statSync(archivo).isFile()) return NO_ESTA;

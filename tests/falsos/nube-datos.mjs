@@ -11,6 +11,7 @@
 import { randomBytes } from 'node:crypto';
 import { MANEJADORES_LISTAS } from './nube-listas.mjs';
 import { MANEJADORES_DEV, PAGINAS_DEV, publicaNueva } from './nube-dev.mjs';
+import { narrarTurno } from './rol-maestro.mjs';
 
 export const NOMBRES = ['info', 'chat', 'votar', 'suscribir', 'portal', 'titulo', 'perfil', 'regalos', 'canjear', 'rol',
   'comprar', 'preferencias', 'facturas', 'historial', 'dev', 'cuenta/borrar', 'compartir', 'memoria'];
@@ -138,9 +139,8 @@ export function datosIniciales(url) {
     pagos: new Map(),
     juego: { inicio: ['neon', 'valdenegro', 'paramo', 'orbita', 'bruma', 'libre'], activo: true, restantes: 20 },
     maestro: 'Eres el máster de Brisel Rol. Narra en segunda persona, breve y con tensión; termina con ### y un JSON de cambios.',
-    narracion: ['Despiertas junto a un Umbral que zumba con luz verde. ', 'Un dron de vigilancia gira hacia ti.\n###\n',
-      JSON.stringify({ dado: true, vida: -3, xp: 10, lugar: 'Callejón de los Cables', diario: 'Un dron me vio junto al Umbral.',
-        sugerencias: ['Esconderme', 'Disparar al dron', 'Hablarle'] })],
+    // null: narra el máster con guion de rol-maestro.mjs según la acción.
+    narracion: null,
     dev: {
       activo: true, saldo: 4.5, minRecarga: 5, pagos: true,
       precios: [{ nombre: 'Brisel Estándar', id: 'brisel-estandar', entrada: 0.4, salida: 1.6 },
@@ -253,7 +253,10 @@ export const MANEJADORES = {
     const d = c.datos;
     if (!u && d.info.cuentas && d.info.restantes <= 0) return flujo([{ estado: 'Pensando…' }, LINEAS.errorCuenta]);
     if (u && u.limiteDia > 0 && u.usoDia >= u.limiteDia && !(u.extra > 0)) return flujo([LINEAS.errorPlan]);
-    if (b.asistente === 'rol') return flujo(d.narracion.map((t) => ({ texto: t })), 30);
+    if (b.asistente === 'rol') {
+      const narracion = d.narracion ?? (narrarTurno(b.mensajes).match(/[^\n]*\n?/g) || []).filter(Boolean);
+      return flujo(narracion.map((t) => ({ texto: t })), 30);
+    }
     const modelo = d.info.modelos?.find((m) => m.id === b.modelo);
     const buscar = b.buscar === true && d.info.busqueda;
     const lineas = [{ estado: 'Pensando…' }];

@@ -1,0 +1,141 @@
+// Un turno con el máster: la tirada, la petición al motor, la narración provisional mientras
+// llega, y al final separar, validar y aplicar la línea de cambios con las reglas de la página.
+import { esc } from '../../comun/escapar.js';
+import { tirada } from '../reglas/dados.js';
+import { aplicar } from '../reglas/cambios.js';
+import { alHistorial, anotar } from '../reglas/registro.js';
+import { comprobarNivel, morir } from '../reglas/vida.js';
+import { $, S, guardar } from '../pantallas/estado.js';
+import { LL, idi } from '../pantallas/idioma.js';
+import { htmlNarracion } from '../pantallas/historia.js';
+import { bajarAlFinal, efecto, pintarNuevas, pintarRegistro, ponerOcupado, redibujar } from '../pantallas/juego.js';
+import { ErrorNube, EN_BLANCO, SIN_CONTACTO, motorNube, motorPrivado, texto2 } from './motores.js';
+import { mensajesIA } from './mensajes.js';
+import { separar, textoVisible } from './separar.js';
+import { refrescarTurnos, enlaceCuenta } from '../motor/eleccion.js';
+
+const REDIBUJO_MS = 50;
+
+function provisional() {
+  const el = document.createElement('div');
+  el.className = 'ent mj provisional';
+  el.innerHTML = `<div class="narr"><p class="pensando">${esc(LL('El máster está pensando', 'The game master is thinking'))}<span class="puntos"><i>.</i><i>.</i><i>.</i></span></p></div>`;
+  $('registro').append(el);
+  bajarAlFinal();
+  return el;
+}
+
+export async function turnoIA(accion, inicio) {
+  const P = S.P;
+  if (S.ocupado || !P) return;
+  ponerOcupado(true);
+  const { d20, dano } = tirada(P.arma);
+  const caja = provisional();
+  const control = new AbortController();
+  S.parar = () => control.abort();
+  let respuesta = '';
+  let ultimoDibujo = 0;
+  const dibujar = () => {
+    ultimoDibujo = Date.now();
+    const visible = textoVisible(respuesta);
+    if (!visible.trim()) return;
+    caja.querySelector('.narr').innerHTML = htmlNarracion(visible) + '<span class="cursor">▌</span>';
+    bajarAlFinal();
+  };
+  try {
+    const mensajes = mensajesIA(P, accion, d20, dano, idi());
+    const motor = S.motor === 'privado'
+      ? motorPrivado(mensajes, control.signal, { idioma: idi(), modelo: S.modeloLocal })
+      : motorNube(mensajes, control.signal, { idioma: idi(), id: P.id });
+    for await (const trozo of motor) {
+      respuesta += trozo;
+      if (Date.now() - ultimoDibujo >= REDIBUJO_MS) dibujar();
+    }
+  } catch (err) {
+    caja.remove();
+    S.parar = null;
+    ponerOcupado(false);
+    if (control.signal.aborted) return;
+    errorTurno(err, accion, inicio);
+    return;
+  }
+  caja.remove();
+  S.parar = null;
+  // Si se cambió de partida mientras llegaba la respuesta, esta ya no le toca a nadie.
+  if (S.P !== P) return ponerOcupado(false);
+  const { narracion, cambios, json } = separar(respuesta);
+  if (!narracion) {
+    ponerOcupado(false);
+    errorTurno({ blanco: true }, accion, inicio);
+    return;
+  }
+  const antes = P.log.length;
+  const vida0 = P.vida;
+  const nivel0 = P.nivel;
+  P.turno++;
+  const fichas = aplicar(P, cambios ?? {}, { inicio, idioma: idi() });
+  const conDado = cambios?.dado === true;
+  const entrada = { t: 'mj', x: narracion, cambios: fichas };
+  if (conDado) entrada.dado = d20;
+  anotar(P, entrada);
+  alHistorial(P, { a: accion, n: narracion, j: json });
+  comprobarNivel(P, idi());
+  if (P.vida <= 0 && !P.muerto) morir(P);
+  guardar();
+  if (P.log.length - antes < 1 || P.log.length >= 160) pintarRegistro();
+  else pintarNuevas(antes);
+  redibujar();
+  efecto(P.nivel > nivel0 ? 'nivel' : conDado && d20 === 20 ? 'critico' : P.vida < vida0 ? 'dano' : conDado && d20 === 1 ? 'pifia' : '');
+  ponerOcupado(false);
+  refrescarTurnos();
+}
+
+// La caja de aviso de un turno fallido: nunca se guarda en la partida.
+export function errorTurno(err, accion, inicio) {
+  const idioma = idi();
+  let mensaje = texto2(SIN_CONTACTO, idioma);
+  let codigo = '';
+  if (err instanceof ErrorNube) {
+    mensaje = err.message;
+    codigo = err.codigo;
+  } else if (err?.blanco) {
+    mensaje = texto2(EN_BLANCO, idioma);
+  }
+  const caja = document.createElement('div');
+  caja.className = 'ent aviso';
+  const p = document.createElement('p');
+  p.textContent = mensaje;
+  caja.append(p);
+  const botones = document.createElement('div');
+  botones.className = 'botones';
+  const enlace = (texto, href) => {
+    const a = document.createElement('a');
+    a.className = 'btn sec';
+    a.textContent = texto;
+    a.href = href;
+    botones.append(a);
+  };
+  if (codigo) {
+    // Servida por el lanzador no hay páginas de cuenta ni de planes: solo queda el modo Privado.
+    if (codigo === 'cuenta' && !S.lanzador) {
+      enlace(LL('Crear cuenta gratis', 'Create free account'), enlaceCuenta(true, false));
+      enlace(LL('Iniciar sesión', 'Sign in'), enlaceCuenta(false, false));
+    }
+    if (codigo === 'plan' && !S.lanzador) enlace(LL('Ver planes', 'See plans'), '/app/?planes=1');
+    enlace(LL('Jugar gratis en modo Privado', 'Play free in Private mode'), '/#descargar');
+  } else {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'btn';
+    b.textContent = LL('Reintentar', 'Try again');
+    b.addEventListener('click', () => {
+      if (S.ocupado) return;
+      caja.remove();
+      turnoIA(accion, inicio);
+    });
+    botones.append(b);
+  }
+  caja.append(botones);
+  $('registro').append(caja);
+  bajarAlFinal();
+}

@@ -1,0 +1,162 @@
+// La pantalla de juego: la historia, enviar acciones, los comandos locales, la muerte y los efectos.
+import { comandoLocal } from '../reglas/comandos.js';
+import { anotarYo } from '../reglas/registro.js';
+import { MENSAJE_MUERTO, equiparObjeto, usarObjeto } from '../reglas/inventario.js';
+import { resumenMuerte, volverPorUmbral } from '../reglas/vida.js';
+import { textoLargo } from '../texto.js';
+import { $, S, avisar, guardar, ponerAcento } from './estado.js';
+import { htmlEntrada, htmlMuerte } from './historia.js';
+import { pintarFicha, pintarSugerencias } from './ficha.js';
+import { LL, idi } from './idioma.js';
+import { irA } from './pantallas.js';
+import { alPedir } from './pedidos.js';
+import { turnoIA } from '../narracion/turno.js';
+
+export function bajarAlFinal() {
+  const r = $('registro');
+  r.scrollTop = r.scrollHeight;
+}
+
+export function pintarRegistro() {
+  const r = $('registro');
+  r.innerHTML = S.P.log.map((e) => htmlEntrada(e, idi())).join('');
+  if (S.P.muerto) r.insertAdjacentHTML('beforeend', htmlMuerte(resumenMuerte(S.P, idi()), idi()));
+  bajarAlFinal();
+}
+
+// Añade las entradas del registro que aún no se ven (desde `desde`).
+export function pintarNuevas(desde) {
+  const r = $('registro');
+  const html = S.P.log.slice(desde).map((e) => htmlEntrada(e, idi(), true)).join('');
+  r.insertAdjacentHTML('beforeend', html);
+  if (S.P.muerto && !r.querySelector('.muerte')) r.insertAdjacentHTML('beforeend', htmlMuerte(resumenMuerte(S.P, idi()), idi()));
+  bajarAlFinal();
+}
+
+export function redibujar() {
+  pintarFicha();
+  pintarSugerencias();
+}
+
+export function empezarJuego() {
+  ponerAcento(S.P.origen);
+  pintarRegistro();
+  redibujar();
+  irA('pJuego');
+  bajarAlFinal();
+}
+
+export function efecto(nombre) {
+  if (!nombre) return;
+  const c = $('columnaHistoria');
+  c.classList.remove('fx-dano', 'fx-pifia', 'fx-critico', 'fx-nivel');
+  void c.offsetWidth;
+  c.classList.add('fx-' + nombre);
+  setTimeout(() => c.classList.remove('fx-' + nombre), 1200);
+}
+
+export function ponerOcupado(si) {
+  S.ocupado = si;
+  const boton = $('btnEnviar');
+  // Mientras escribe el máster, el botón para el turno: un motor local lento no deja la partida colgada.
+  boton.textContent = si ? '■' : '➤';
+  boton.title = si ? LL('Parar', 'Stop') : LL('Enviar acción', 'Send action');
+  boton.setAttribute('aria-label', boton.title);
+  boton.classList.toggle('parar', si);
+  $('accion').placeholder = si ? LL('El máster está escribiendo…', 'The game master is writing…') : LL('¿Qué haces?', 'What do you do?');
+}
+
+export function enviar(entrada) {
+  const P = S.P;
+  const x = textoLargo(entrada, 500);
+  if (!x || S.ocupado || !P) return;
+  $('accion').value = '';
+  ajustarAlto();
+  const antes = P.log.length;
+  const r = comandoLocal(P, x, { idioma: idi() });
+  if (r.local) {
+    if (r.pide) alPedir(r.pide);
+    else {
+      guardar();
+      pintarNuevas(Math.min(antes, P.log.length));
+      redibujar();
+    }
+    return;
+  }
+  if (P.muerto) {
+    avisar(LL(MENSAJE_MUERTO.es, MENSAJE_MUERTO.en));
+    return;
+  }
+  anotarYo(P, x);
+  guardar();
+  pintarNuevas(Math.min(antes, P.log.length));
+  turnoIA(x, false);
+}
+
+function ajustarAlto() {
+  const a = $('accion');
+  a.style.height = 'auto';
+  a.style.height = Math.min(160, a.scrollHeight) + 'px';
+}
+
+function usarDesdeFicha(i) {
+  const P = S.P;
+  const item = P?.inv[Number(i)];
+  if (!item || S.ocupado) return;
+  const antes = P.log.length;
+  const r = item.t === 'arma' || item.t === 'armadura'
+    ? equiparObjeto(P, item, { idioma: idi(), ocupado: S.ocupado })
+    : usarObjeto(P, item, { idioma: idi(), ocupado: S.ocupado });
+  if (r.turno) return enviar(r.turno);
+  if (r.cambio) {
+    guardar();
+    pintarNuevas(antes);
+    redibujar();
+  }
+}
+
+export function conectarJuego() {
+  $('formAccion').addEventListener('submit', (ev) => {
+    ev.preventDefault();
+    if (S.ocupado) S.parar?.();
+    else enviar($('accion').value);
+  });
+  const a = $('accion');
+  a.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Enter' && !ev.shiftKey && !ev.isComposing) {
+      ev.preventDefault();
+      if (!S.ocupado) enviar(a.value);
+    } else if (ev.key === 'ArrowUp' && a.value === '' && S.P) {
+      const ultima = [...S.P.log].reverse().find((e) => e.t === 'yo');
+      if (ultima) {
+        ev.preventDefault();
+        a.value = ultima.x;
+      }
+    }
+  });
+  a.addEventListener('input', ajustarAlto);
+  $('sugerencias').addEventListener('click', (ev) => {
+    const b = ev.target.closest('[data-accion]');
+    if (b) enviar(b.dataset.accion);
+  });
+  $('ficha').addEventListener('click', (ev) => {
+    const p = ev.target.closest('[data-pestana]');
+    if (p) {
+      S.pestana = p.dataset.pestana;
+      pintarFicha();
+      return;
+    }
+    const o = ev.target.closest('[data-obj]');
+    if (o) usarDesdeFicha(o.dataset.obj);
+  });
+  $('registro').addEventListener('click', (ev) => {
+    if (ev.target.closest('[data-umbral]') && S.P && volverPorUmbral(S.P, idi())) {
+      guardar();
+      pintarRegistro();
+      redibujar();
+    }
+  });
+  const abrirFicha = () => document.body.classList.toggle('fichaAbierta');
+  $('btnFicha').addEventListener('click', abrirFicha);
+  $('estadoCompacto').addEventListener('click', abrirFicha);
+}

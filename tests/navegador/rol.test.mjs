@@ -1,0 +1,209 @@
+// El juego de rol de punta a punta con el lanzador real, el motor local falso (que narra con
+// guion, incluidas líneas de cambios rotas) y la nube falsa: crear una leyenda, jugar, guardar,
+// volver a abrirla, exportar e importar su código, el inglés y el enlace desde el chat.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { escenario, abrirChat, hastaQue } from './comun-chat.mjs';
+
+let e;
+before(async () => { e = await escenario(); });
+after(async () => { await e?.cerrar(); });
+
+const ficha = (pagina) => pagina.evaluate(() => {
+  const filas = Object.fromEntries([...document.querySelectorAll('#ficha .fila')].map((f) => [f.querySelector('.k').textContent, f.querySelector('.v').textContent]));
+  return { cab: document.querySelector('#ficha .fichaCab small')?.textContent, filas, enemigo: document.querySelector('#ficha .enemigo b')?.textContent ?? null,
+    barras: [...document.querySelectorAll('#ficha .barraFila .val')].map((v) => v.textContent) };
+});
+const partidaActiva = (pagina) => pagina.evaluate(() => {
+  const id = JSON.parse(localStorage.getItem('brisel_rol_activa'));
+  return JSON.parse(localStorage.getItem('brisel_rol_partidas') || '[]').find((p) => p.id === id) ?? null;
+});
+
+// Una acción y su respuesta: la del máster, su aviso, o la de la página para un comando local.
+async function jugar(pagina, accion) {
+  const respuestas = '#registro .ent.mj:not(.provisional), #registro .ent.aviso, #registro .ent.sis';
+  const antes = await pagina.locator(respuestas).count();
+  await pagina.fill('#accion', accion);
+  await pagina.press('#accion', 'Enter');
+  await hastaQue(async () => (await pagina.locator(respuestas).count()) > antes
+    && !(await pagina.locator('#btnEnviar.parar').count()), { que: 'el turno de «' + accion + '»' });
+}
+
+async function crearLeyenda(pagina, nombre) {
+  await pagina.click('#nexo [data-mundo="neon"]');
+  await pagina.fill('#pjNombre', nombre);
+  await pagina.click('#clases [data-clase="0"]');
+  await pagina.click('#btnEmpezar');
+  await pagina.waitForSelector('#pJuego:not(.oculto)');
+}
+
+test('crear una leyenda, tres turnos que cambian la ficha, líneas rotas, guardar, volver y código', async () => {
+  const { pagina, propios } = await abrirChat(e, { ruta: '/rol.html' });
+  // En el escritorio con un modelo local: máster Privado, turnos sin límite.
+  await hastaQue(() => pagina.locator('#turnos').textContent().then((t) => t.includes('∞')), { que: 'la píldora de Privado' });
+  assert.equal(await pagina.getAttribute('#motorPrivado', 'aria-pressed'), 'true');
+  assert.equal(await pagina.locator('#nexo .nodo').count(), 6);
+  await pagina.screenshot({ path: '/tmp/rolfotos/inicio-ancho.png' });
+
+  // Los avisos del formulario, en orden.
+  await pagina.click('#nexo [data-mundo="neon"]');
+  await pagina.screenshot({ path: '/tmp/rolfotos/personaje-ancho.png' });
+  for (const [nombre, esperado] of [['', 'Ponle un nombre a tu personaje.'], ['Vera Kade', 'Elige una clase o inventa una.']]) {
+    await pagina.fill('#pjNombre', nombre);
+    await pagina.click('#btnEmpezar');
+    assert.equal(await pagina.textContent('#pjError'), esperado);
+  }
+  await pagina.click('#volverMundo');
+  await pagina.click('#volverInicio');
+  await crearLeyenda(pagina, 'Vera Kade');
+  assert.match(await pagina.textContent('#registro'), /NEÓN/);
+  const f0 = await ficha(pagina);
+  assert.deepEqual(f0.barras.slice(0, 3), ['24/24', '32/32', '0/100']);
+
+  // Turno 1: lugar nuevo, +40 XP, +15 Esquirlas, un objeto y un personaje.
+  await jugar(pagina, 'Exploro el callejón');
+  let f = await ficha(pagina);
+  assert.equal(f.filas.ESQUIRLAS, '55');
+  assert.equal(f.filas.TURNO, '1');
+  assert.match(f.filas.LUGAR, /^Mercado de Cables/);
+  assert.equal(f.barras[2], '40/100');
+  assert.match(await pagina.textContent('#ficha'), /Batería usada/);
+  assert.equal(await pagina.locator('#registro .ent.mj .dado').count(), 1);
+  // Turno 2: combate; la chaqueta (−1) deja el daño de 6 en 5.
+  await jugar(pagina, 'Ataco al dron');
+  f = await ficha(pagina);
+  assert.equal(f.barras[0], '19/24');
+  assert.equal(f.enemigo, '⚔ Dron vigía');
+  assert.match(await pagina.textContent('#registro .ent.mj:last-child .fichas'), /-5 vida/);
+  // Turno 3: +40 XP pasa de 100: nivel 2, vida y energía llenas con el máximo nuevo.
+  await jugar(pagina, 'Exploro otra vez');
+  f = await ficha(pagina);
+  assert.match(f.cab, /Nivel 2/);
+  assert.deepEqual(f.barras.slice(0, 3), ['30/30', '36/36', '10/200']);
+  assert.match(await pagina.textContent('#registro'), /¡NIVEL 2!/);
+
+  // El máster se equivoca: JSON a medias, tipos y rangos absurdos, marcado y llaves sin "###",
+  // narración vacía. La partida sigue jugable y solo cambia lo que tiene sentido.
+  const antes = await partidaActiva(pagina);
+  await jugar(pagina, 'Piso la tabla rota');
+  let P = await partidaActiva(pagina);
+  assert.equal(P.turno, antes.turno + 1);
+  assert.equal(P.vida, antes.vida);
+  assert.deepEqual(P.sugerencias, antes.sugerencias);
+  assert.equal(P.hist.at(-1).j, '');
+  await jugar(pagina, 'Toco la basura');
+  P = await partidaActiva(pagina);
+  assert.equal(P.vida, antes.vida);
+  assert.equal(P.xp, antes.xp + 60);
+  assert.equal(P.esquirlas, 0);
+  assert.equal(P.arma.n, antes.arma.n);
+  assert.equal(P.lugar, '7');
+  assert.deepEqual(P.sugerencias, ['1', 'Seguir']);
+  await jugar(pagina, 'Miro la trampa');
+  const ultima = pagina.locator('#registro .ent.mj').last();
+  assert.equal(await ultima.locator('img').count(), 0);
+  assert.equal(await ultima.locator('b').textContent(), 'parpadea');
+  assert.match(await ultima.textContent(), /muestra \{ERROR 42\} y <img src=x/);
+  assert.doesNotMatch(await ultima.textContent(), /sugerencias/);
+  assert.equal(await pagina.evaluate(() => window.__rolXss ?? null), null);
+  P = await partidaActiva(pagina);
+  assert.equal(P.esquirlas, 25);
+  const turno = P.turno;
+  await jugar(pagina, 'Guardo silencio');
+  assert.match(await pagina.textContent('#registro .ent.aviso'), /El máster se ha quedado en blanco/);
+  assert.equal((await partidaActiva(pagina)).turno, turno);
+  await pagina.click('#registro .ent.aviso button');
+  await hastaQue(async () => (await pagina.locator('#registro .ent.aviso').count()) === 1 && !(await pagina.locator('#btnEnviar.parar').count()));
+  await jugar(pagina, 'Inventario');
+  assert.match(await pagina.locator('#registro .ent.sis').last().textContent(), /INVENTARIO/);
+  assert.equal(await pagina.evaluate(() => getComputedStyle(document.querySelector('#registro .ent.sis')).fontFamily), `"JetBrains Mono", ui-monospace, monospace`);
+  await pagina.screenshot({ path: '/tmp/rolfotos/juego-ancho.png' });
+
+  // Guardar: el código de la partida.
+  await pagina.click('#btnMenu');
+  await pagina.click('[data-menu="guardar"]');
+  const codigo = await pagina.inputValue('#codigoGuardar');
+  assert.match(codigo, /^BRISEL-ROL:/);
+  await pagina.screenshot({ path: '/tmp/rolfotos/guardar-ancho.png' });
+  await pagina.click('#dlgGuardar .cerrarDlg');
+
+  // Volver a abrir la página: la partida activa vuelve sola.
+  await pagina.reload();
+  await pagina.waitForSelector('#pJuego:not(.oculto)');
+  assert.equal((await ficha(pagina)).filas.TURNO, String(turno));
+  // Desde «Mis leyendas», su tarjeta la abre.
+  await pagina.click('#btnMenu');
+  await pagina.click('[data-menu="leyendas"]');
+  assert.match(await pagina.textContent('#leyendas .tarjeta b'), /^Vera Kade/);
+  await pagina.click('#leyendas .tarjeta');
+  await pagina.waitForSelector('#pJuego:not(.oculto)');
+
+  // Importar el código en una página nueva que no retoma nada: vuelve la misma leyenda.
+  await pagina.goto(e.url + '/rol.html?nueva=1');
+  await pagina.waitForSelector('main:not([aria-busy])', { state: 'attached' });
+  assert.ok(await pagina.isVisible('#pInicio'));
+  await pagina.click('#btnCargar');
+  await pagina.fill('#codigoCargar', 'BRISEL-ROL:roto');
+  await pagina.click('#btnCargarCodigo');
+  assert.match(await pagina.textContent('#errorCargar'), /no es válido/);
+  await pagina.fill('#codigoCargar', codigo);
+  await pagina.click('#btnCargarCodigo');
+  await pagina.waitForSelector('#pJuego:not(.oculto)');
+  assert.match(await pagina.locator('#registro .ent.evento').last().textContent(), /Partida cargada/);
+  assert.equal((await ficha(pagina)).filas.TURNO, String(turno));
+  assert.equal((await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_rol_partidas')))).length, 1);
+  assert.deepEqual(propios(), []);
+  await pagina.close();
+});
+
+test('un turno que no acaba se puede parar, y la partida sigue', async () => {
+  const { pagina } = await abrirChat(e, { ruta: '/rol.html?nueva=1' });
+  await crearLeyenda(pagina, 'Lenta');
+  e.motor.responder({ ruta: '/api/chat', lineas: [{ message: { content: 'Empiezas a ' } }], colgar: true });
+  await pagina.fill('#accion', 'Espero');
+  await pagina.press('#accion', 'Enter');
+  await pagina.waitForSelector('#btnEnviar.parar');
+  assert.equal(await pagina.getAttribute('#accion', 'placeholder'), 'El máster está escribiendo…');
+  await pagina.click('#btnEnviar');
+  await pagina.waitForSelector('#btnEnviar:not(.parar)');
+  assert.equal(await pagina.locator('#registro .provisional, #registro .ent.aviso').count(), 0);
+  await jugar(pagina, 'Exploro');
+  assert.equal((await partidaActiva(pagina)).turno, 1);
+  await pagina.close();
+});
+
+test('en inglés con lang=en, y el enlace del chat abre el juego', async () => {
+  const { pagina } = await abrirChat(e, { ruta: '/rol.html?lang=en&nueva=1' });
+  assert.equal(await pagina.title(), 'Brisel RPG · Infinite AI text role-playing game, free');
+  assert.equal(await pagina.textContent('#btnCrear'), 'Create a legend');
+  assert.equal(await pagina.textContent('#btnIdioma'), 'ES');
+  assert.equal(await pagina.evaluate(() => document.documentElement.lang), 'en');
+  await pagina.click('#btnCrear');
+  assert.equal(await pagina.textContent('#pMundo h2'), 'Which Fragment do you start in?');
+  await pagina.click('#listaMundos [data-mundo="libre"]');
+  assert.equal(await pagina.getAttribute('#pjNombre', 'placeholder'), 'E.g.: Vera Kade');
+  // El Mundo libre abre con un turno del máster que pone la energía, el arma y hasta cinco objetos.
+  await pagina.fill('#pjMundo', 'Una Venecia bajo el mar');
+  await pagina.fill('#pjNombre', 'Nia');
+  await pagina.fill('#pjClase', 'Buzo');
+  await pagina.click('#btnEmpezar');
+  await hastaQue(() => pagina.locator('#registro .ent.mj').count());
+  await pagina.waitForSelector('#btnEnviar:not(.parar)');
+  const P = await partidaActiva(pagina);
+  assert.equal(P.nombreEnergia, 'Marea');
+  assert.equal(P.arma.n, 'Arpón de coral');
+  assert.equal(P.inv.length, 5);
+  assert.match(await pagina.textContent('#registro .ent.evento'), /A new world is born/);
+  assert.equal(await pagina.textContent('#sugerencias .local'), '⚡ Inventory');
+  await pagina.screenshot({ path: '/tmp/rolfotos/juego-en-ancho.png' });
+  await pagina.close();
+
+  const chat = await abrirChat(e, { ruta: '/' });
+  await chat.pagina.waitForSelector('#enlaceRol:not(.oculto)', { state: 'attached' });
+  await chat.pagina.evaluate(() => document.getElementById('enlaceRol').click());
+  await chat.pagina.waitForURL(/\/rol\.html$/);
+  await chat.pagina.waitForSelector('main:not([aria-busy])', { state: 'attached' });
+  // La última leyenda jugada vuelve sola.
+  assert.ok(await chat.pagina.isVisible('#pJuego'));
+  await chat.pagina.close();
+});
