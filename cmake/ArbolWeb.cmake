@@ -48,7 +48,7 @@ function(brisel_arbol_web destino)
   # Panel de desarrolladores y widget: páginas montadas como index.html; el cargador, guion aparte.
   brisel_paquete(desarrolladores/principal.js desarrolladores.js)
   brisel_paquete(widget/panel/principal.js widget-panel.js)
-  brisel_paquete(widget/cargador.js widget.js)
+  brisel_paquete(widget/cargador/principal.js widget.js)
   list(APPEND entradas ${gen}/widget.js)
   list(APPEND rutas widget.js)
   foreach(par IN ITEMS "desarrolladores|desarrolladores" "widget/panel|widget-panel")

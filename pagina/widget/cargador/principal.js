@@ -1,6 +1,6 @@
 // widget.js: el botón de chat y su panel en la web de quien lo pega. Corre en una página ajena:
 // no toca nada suyo salvo el contenedor que añade y la marca que evita una segunda copia.
-import { COLOR_DEF, MENSAJE_CERRAR, PREFIJO, TEXTOS, claveValida, colorValido, ladoDe, tinta } from './reglas.js';
+import { COLOR_DEF, MENSAJE_CERRAR, PREFIJO, TEXTOS, claveValida, colorValido, ladoDe, tinta } from '../reglas.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 const ICONOS = {
