@@ -8,6 +8,7 @@
 //   …trampa…        narración con marcado y llaves, y el JSON al final sin "###"
 //   …silencio…      solo "###" y JSON: narración vacía
 //   …ataco…         combate: dado, enemigo y daño
+//   …caigo…         el golpe más fuerte que se admite: −25 de vida
 //   cualquier otra  exploración: lugar nuevo, XP, Esquirlas, un objeto, diario y sugerencias
 export function accionDe(mensajes) {
   const ultimo = [...(Array.isArray(mensajes) ? mensajes : [])].reverse().find((m) => m?.role === 'user')?.content ?? '';
@@ -42,6 +43,7 @@ export function narrarTurno(mensajes) {
       + JSON.stringify({ esquirlas: 25, diario: 'Vi un error en la pantalla.', sugerencias: ['Tocar la pantalla', 'Apagarla', 'Huir'] });
   }
   if (n.includes('silencio')) return '###' + JSON.stringify({ sugerencias: ['Nada'] });
+  if (n.includes('caigo')) return 'Caes al vacío entre dos torres. El suelo llega demasiado rápido.\n###\n' + JSON.stringify({ vida: -25, sugerencias: SUG });
   if (n.includes('ataco')) {
     return 'Te lanzas contra el dron. Chispas azules saltan de su carcasa y te devuelve una descarga.\n###\n'
       + JSON.stringify({ dado: true, vida: -6, xp: 30, enemigo: { n: 'Dron vigía', vida: 4, max: 12 }, sugerencias: ['Rematarlo', 'Cubrirme', 'Huir'] });

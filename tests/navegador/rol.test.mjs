@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { escenario, abrirChat, hastaQue } from './comun-chat.mjs';
+import { EN } from '../../pagina/rol/pantallas/idioma.js';
 
 let e;
 before(async () => { e = await escenario(); });
@@ -172,16 +173,64 @@ test('un turno que no acaba se puede parar, y la partida sigue', async () => {
   await pagina.close();
 });
 
+test('morir: panel de muerte sin sugerencias, también al abrirla de la lista, y volver por un Umbral', async () => {
+  const { pagina } = await abrirChat(e, { ruta: '/rol.html?nueva=1' });
+  await crearLeyenda(pagina, 'Caída');
+  // La flecha arriba en la entrada vacía recupera la última acción.
+  await jugar(pagina, 'Miro el borde');
+  await pagina.press('#accion', 'ArrowUp');
+  assert.equal(await pagina.inputValue('#accion'), 'Miro el borde');
+  await jugar(pagina, 'Me caigo del tejado');
+  assert.ok(await pagina.isVisible('#registro .ent.muerte'));
+  assert.equal(await pagina.locator('#sugerencias button').count(), 0);
+  assert.equal(await pagina.locator('#registro .ent.mj').last().locator('.chip').first().textContent(), '-24 vida');
+  await pagina.click('#btnMenu');
+  await pagina.click('[data-menu="leyendas"]');
+  await pagina.locator('#leyendas .tarjeta', { hasText: 'Caída ☠' }).click();
+  await pagina.waitForSelector('#pJuego:not(.oculto)');
+  assert.ok(await pagina.isVisible('#registro .ent.muerte'));
+  assert.equal(await pagina.locator('#sugerencias button').count(), 0);
+  await pagina.click('#registro [data-umbral]');
+  assert.equal(await pagina.locator('#registro .ent.muerte').count(), 0);
+  assert.ok((await pagina.locator('#sugerencias button').count()) > 0);
+  assert.equal((await partidaActiva(pagina)).vida, 12);
+
+  // Cambiar de motor: Nube pide la información del juego; Privado, ninguna petición.
+  await pagina.click('#motorNube');
+  await hastaQue(async () => /turnos hoy|En pausa/.test(await pagina.textContent('#turnos')), { que: 'la píldora de la nube' });
+  const peticiones = e.nube.peticiones.length;
+  await pagina.click('#motorPrivado');
+  assert.match(await pagina.textContent('#turnos'), /^∞ turnos · Privado$/);
+  assert.equal(e.nube.peticiones.length, peticiones);
+  assert.equal(await pagina.evaluate(() => localStorage.getItem('brisel_rol_motor')), 'privado');
+  await pagina.close();
+});
+
 test('en inglés con lang=en, y el enlace del chat abre el juego', async () => {
   const { pagina } = await abrirChat(e, { ruta: '/rol.html?lang=en&nueva=1' });
   assert.equal(await pagina.title(), 'Brisel RPG · Infinite AI text role-playing game, free');
   assert.equal(await pagina.textContent('#btnCrear'), 'Create a legend');
   assert.equal(await pagina.textContent('#btnIdioma'), 'ES');
   assert.equal(await pagina.evaluate(() => document.documentElement.lang), 'en');
+  // Ningún texto fijo del marcado queda en español a la vista.
+  const aLaVista = () => pagina.evaluate((claves) => {
+    const vistos = [];
+    const paseo = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let n = paseo.nextNode(); n; n = paseo.nextNode()) {
+      const t = n.nodeValue.trim();
+      if (t && n.parentElement.checkVisibility() && claves.includes(t)) vistos.push(t);
+    }
+    for (const el of document.querySelectorAll('[placeholder],[title],[aria-label]')) {
+      for (const a of ['placeholder', 'title', 'aria-label']) if (claves.includes(el.getAttribute(a))) vistos.push(el.getAttribute(a));
+    }
+    return vistos;
+  }, Object.keys(EN).filter((k) => k !== 'Cargar'));
+  assert.deepEqual(await aLaVista(), []);
   await pagina.click('#btnCrear');
   assert.equal(await pagina.textContent('#pMundo h2'), 'Which Fragment do you start in?');
   await pagina.click('#listaMundos [data-mundo="libre"]');
   assert.equal(await pagina.getAttribute('#pjNombre', 'placeholder'), 'E.g.: Vera Kade');
+  assert.deepEqual(await aLaVista(), []);
   // El Mundo libre abre con un turno del máster que pone la energía, el arma y hasta cinco objetos.
   await pagina.fill('#pjMundo', 'Una Venecia bajo el mar');
   await pagina.fill('#pjNombre', 'Nia');
