@@ -1,7 +1,7 @@
 // rol.js: la página del juego de rol. Idioma, pantallas, máster y arranque.
 import { leerActiva, leerPartidas, leerTemporal } from './partidas/almacen.js';
 import { anotarEvento } from './reglas/registro.js';
-import { $, S, guardar, sinCuenta } from './pantallas/estado.js';
+import { $, S, guardar, ponerAcento, sinCuenta } from './pantallas/estado.js';
 import { LORE, LL, SUBTITULO, TITULO, aplicarEN, elegirIdioma, idi, ponerIdioma } from './pantallas/idioma.js';
 import { alEntrarEn, irA } from './pantallas/pantallas.js';
 import { pintarLeyendas, pintarNexo } from './pantallas/inicio.js';
@@ -64,10 +64,15 @@ async function arrancar() {
 async function arrancarPagina() {
   idioma();
   alEntrarEn('pInicio', () => {
+    // Fuera de una partida el acento vuelve al verde de la marca (el del Mundo libre).
+    ponerAcento('libre');
     pintarLeyendas();
     pintarNexo();
   });
-  alEntrarEn('pMundo', pintarMundos);
+  alEntrarEn('pMundo', () => {
+    ponerAcento('libre');
+    pintarMundos();
+  });
   conectarCrear();
   conectarJuego();
   conectarDialogos();
