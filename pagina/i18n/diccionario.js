@@ -802,7 +802,6 @@ const DESARROLLADORES = {
   '¡Hola! ¿En qué puedo ayudarte?': 'Hi! How can I help you?',
   'Eres el asistente de Mi Tienda, una tienda online de café. Responde sobre nuestros productos, envíos y devoluciones. Los envíos tardan 2-3 días y son gratis desde 30 €. Las devoluciones se aceptan durante 14 días. Para otras dudas: hola@mitienda.es':
     'You are the assistant of My Shop, an online coffee shop. Answer about our products, shipping and returns. Shipping takes 2-3 days and is free from €30. Returns are accepted for 14 days. For anything else: hello@myshop.com',
-  'Instrucciones': 'Instructions',
   'Instrucciones fijas (opcional)': 'Fixed instructions (optional)',
   'Quién es, de qué habla y qué datos necesita saber. Cuanto más concreto, mejor responde.':
     'Who it is, what it talks about and what it needs to know. The more specific, the better it answers.',
