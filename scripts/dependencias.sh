@@ -4,7 +4,7 @@
 set -euo pipefail
 paquetes=(cmake g++ make pkg-config esbuild libboost1.81-dev libcurl4-openssl-dev nlohmann-json3-dev libsecret-1-dev)
 if [ "${1:-}" = pruebas ]; then
-  paquetes+=(libgtest-dev clang libclang-rt-14-dev chromium gnome-keyring dbus dbus-x11 libsecret-tools iproute2 util-linux python3 python3-docx unzip slowhttptest openssl)
+  paquetes+=(libgtest-dev clang libclang-rt-14-dev chromium gnome-keyring dbus dbus-x11 libsecret-tools iproute2 util-linux python3 python3-docx unzip slowhttptest openssl desktop-file-utils dpkg-dev)
   command -v node >/dev/null || paquetes+=(nodejs npm)
 fi
 faltan=()
