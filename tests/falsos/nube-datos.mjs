@@ -235,8 +235,8 @@ export const PAGINAS = {
   portal: () => ({ tipo: 'text/html; charset=utf-8', cuerpo: '<!doctype html><title>Portal</title><p>Tu suscripción.</p>' }),
   facturas: archivoFactura,
   fotos: (p) => ({ tipo: 'image/svg+xml', cuerpo: '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2">'
-  ...PAGINAS_DEV,
     + `<rect width="2" height="2" fill="${p.ruta.includes('google') ? '#4285f4' : '#8fdc5a'}"/></svg>` }),
+  ...PAGINAS_DEV,
 };
 
 export const MANEJADORES = {
@@ -541,9 +541,9 @@ export const MANEJADORES = {
   salir: (p) => volverA(p, 'brisel_sesion=; Path=/; Max-Age=0'),
   v: () => ({ estado: 204 }),
   ...MANEJADORES_LISTAS,
+  ...MANEJADORES_DEV,
 };
 
-  ...MANEJADORES_DEV,
 // Lo que cambia en la cuenta cuando se completa un pago (en su página o con `nube.pagar`).
 export function aplicarPago(datos, pago) {
   const u = datos.usuario;
