@@ -30,8 +30,9 @@ async function jugar(pagina, accion) {
     && !(await pagina.locator('#btnEnviar.parar').count()), { que: 'el turno de «' + accion + '»' });
 }
 
+// Desde el mapa del Nexo o, si ya se ve, desde la lista de mundos.
 async function crearLeyenda(pagina, nombre) {
-  await pagina.click('#nexo [data-mundo="neon"]');
+  await pagina.click(`${(await pagina.isVisible('#pMundo')) ? '#listaMundos' : '#nexo'} [data-mundo="neon"]`);
   await pagina.fill('#pjNombre', nombre);
   await pagina.click('#clases [data-clase="0"]');
   await pagina.click('#btnEmpezar');
@@ -203,6 +204,35 @@ test('morir: panel de muerte sin sugerencias, también al abrirla de la lista, y
   assert.match(await pagina.textContent('#turnos'), /^∞ turnos · Privado$/);
   assert.equal(e.nube.peticiones.length, peticiones);
   assert.equal(await pagina.evaluate(() => localStorage.getItem('brisel_rol_motor')), 'privado');
+  await pagina.close();
+});
+
+test('con la historia llena, lo nuevo se sigue viendo y abrir otra leyenda deja sin efecto el turno en curso', async () => {
+  const { pagina } = await abrirChat(e, { ruta: '/rol.html?nueva=1' });
+  await crearLeyenda(pagina, 'Llena');
+  await pagina.evaluate(() => {
+    const lista = JSON.parse(localStorage.getItem('brisel_rol_partidas'));
+    const P = lista.find((x) => x.nombre === 'Llena');
+    while (P.log.length < 160) P.log.push({ t: 'evento', x: 'relleno ' + P.log.length });
+    localStorage.setItem('brisel_rol_partidas', JSON.stringify(lista));
+  });
+  await pagina.goto(e.url + '/rol.html');
+  await pagina.waitForSelector('#pJuego:not(.oculto)');
+  await jugar(pagina, 'Exploro lo nuevo');
+  assert.equal(await pagina.locator('#registro .ent.yo').last().textContent(), '▸Exploro lo nuevo');
+  assert.match(await pagina.locator('#registro .ent.mj').last().textContent(), /Avanzas con cuidado/);
+
+  // Un turno que no acaba y, entretanto, otra leyenda: su respuesta no llega a ninguna.
+  e.motor.responder({ ruta: '/api/chat', lineas: [{ message: { content: 'Empiezas a ' } }], colgar: true });
+  await pagina.fill('#accion', 'Espero');
+  await pagina.press('#accion', 'Enter');
+  await pagina.waitForSelector('#btnEnviar.parar');
+  await pagina.click('#btnMenu');
+  await pagina.click('[data-menu="nueva"]');
+  await crearLeyenda(pagina, 'Otra');
+  assert.equal(await pagina.locator('#btnEnviar.parar').count(), 0);
+  await jugar(pagina, 'Exploro');
+  assert.equal((await partidaActiva(pagina)).turno, 1);
   await pagina.close();
 });
 

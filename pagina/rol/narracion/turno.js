@@ -8,7 +8,7 @@ import { comprobarNivel, morir } from '../reglas/vida.js';
 import { $, S, guardar } from '../pantallas/estado.js';
 import { LL, idi } from '../pantallas/idioma.js';
 import { htmlNarracion } from '../pantallas/historia.js';
-import { bajarAlFinal, efecto, pintarNuevas, pintarRegistro, ponerOcupado, redibujar } from '../pantallas/juego.js';
+import { bajarAlFinal, efecto, pintarNuevas, ponerOcupado, redibujar } from '../pantallas/juego.js';
 import { ErrorNube, EN_BLANCO, SIN_CONTACTO, motorNube, motorPrivado, texto2 } from './motores.js';
 import { mensajesIA } from './mensajes.js';
 import { separar, textoVisible } from './separar.js';
@@ -25,51 +25,64 @@ function provisional() {
   return el;
 }
 
+// Deja sin dueño el turno en curso (se abre otra partida): su respuesta ya no se aplica.
+export function cancelarTurno() {
+  if (!S.turno) return;
+  S.turno.control.abort();
+  S.turno.caja.remove();
+  S.turno = null;
+  ponerOcupado(false);
+}
+
 export async function turnoIA(accion, inicio) {
   const P = S.P;
   if (S.ocupado || !P) return;
   ponerOcupado(true);
   const { d20, dano } = tirada(P.arma);
-  const caja = provisional();
-  const control = new AbortController();
-  S.parar = () => control.abort();
+  const yo = { control: new AbortController(), caja: provisional() };
+  S.turno = yo;
+  S.parar = () => yo.control.abort();
+  // Solo el turno vigente suelta el estado de ocupado: uno cancelado ya no toca nada.
+  const vigente = () => S.turno === yo;
+  const terminar = () => {
+    yo.caja.remove();
+    if (!vigente()) return false;
+    S.turno = null;
+    S.parar = null;
+    return true;
+  };
   let respuesta = '';
   let ultimoDibujo = 0;
   const dibujar = () => {
     ultimoDibujo = Date.now();
     const visible = textoVisible(respuesta);
     if (!visible.trim()) return;
-    caja.querySelector('.narr').innerHTML = htmlNarracion(visible) + '<span class="cursor">▌</span>';
+    yo.caja.querySelector('.narr').innerHTML = htmlNarracion(visible) + '<span class="cursor">▌</span>';
     bajarAlFinal();
   };
   try {
     const mensajes = mensajesIA(P, accion, d20, dano, idi());
     const motor = S.motor === 'privado'
-      ? motorPrivado(mensajes, control.signal, { idioma: idi(), modelo: S.modeloLocal })
-      : motorNube(mensajes, control.signal, { idioma: idi(), id: P.id });
+      ? motorPrivado(mensajes, yo.control.signal, { idioma: idi(), modelo: S.modeloLocal })
+      : motorNube(mensajes, yo.control.signal, { idioma: idi(), id: P.id });
     for await (const trozo of motor) {
       respuesta += trozo;
       if (Date.now() - ultimoDibujo >= REDIBUJO_MS) dibujar();
     }
   } catch (err) {
-    caja.remove();
-    S.parar = null;
+    if (!terminar()) return;
     ponerOcupado(false);
-    if (control.signal.aborted) return;
+    if (yo.control.signal.aborted) return;
     errorTurno(err, accion, inicio);
     return;
   }
-  caja.remove();
-  S.parar = null;
-  // Si se cambió de partida mientras llegaba la respuesta, esta ya no le toca a nadie.
-  if (S.P !== P) return ponerOcupado(false);
+  if (!terminar()) return;
   const { narracion, cambios, json } = separar(respuesta);
   if (!narracion) {
     ponerOcupado(false);
     errorTurno({ blanco: true }, accion, inicio);
     return;
   }
-  const antes = P.log.length;
   const vida0 = P.vida;
   const nivel0 = P.nivel;
   P.turno++;
@@ -82,8 +95,7 @@ export async function turnoIA(accion, inicio) {
   comprobarNivel(P, idi());
   if (P.vida <= 0 && !P.muerto) morir(P);
   guardar();
-  if (P.log.length - antes < 1 || P.log.length >= 160) pintarRegistro();
-  else pintarNuevas(antes);
+  pintarNuevas();
   redibujar();
   efecto(P.nivel > nivel0 ? 'nivel' : conDado && d20 === 20 ? 'critico' : P.vida < vida0 ? 'dano' : conDado && d20 === 1 ? 'pifia' : '');
   ponerOcupado(false);

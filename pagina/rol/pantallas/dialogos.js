@@ -58,10 +58,9 @@ function cargar(texto) {
 }
 
 function ayuda() {
-  const antes = S.P.log.length;
   anotarSis(S.P, textoAyuda(idi()));
   guardar();
-  pintarNuevas(antes);
+  pintarNuevas();
 }
 
 function abrirCompartir() {

@@ -15,6 +15,8 @@ export const S = {
   // La página la sirve el lanzador del escritorio: sin páginas de la nube, todo se guarda.
   lanzador: false,
   parar: null,
+  // El turno en curso: { control, caja }.
+  turno: null,
 };
 
 export const $ = (id) => document.getElementById(id);

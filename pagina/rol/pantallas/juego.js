@@ -10,26 +10,34 @@ import { pintarFicha, pintarSugerencias } from './ficha.js';
 import { LL, idi } from './idioma.js';
 import { irA } from './pantallas.js';
 import { alPedir } from './pedidos.js';
-import { turnoIA } from '../narracion/turno.js';
+import { cancelarTurno, turnoIA } from '../narracion/turno.js';
 
 export function bajarAlFinal() {
   const r = $('registro');
   r.scrollTop = r.scrollHeight;
 }
 
+// La última entrada pintada: la historia tiene tope y pierde las más viejas, así que lo nuevo se
+// busca a partir de ella y no por posición.
+let ultimaPintada = null;
+
 export function pintarRegistro() {
   const r = $('registro');
   r.innerHTML = S.P.log.map((e) => htmlEntrada(e, idi())).join('');
   if (S.P.muerto) r.insertAdjacentHTML('beforeend', htmlMuerte(resumenMuerte(S.P, idi()), idi()));
+  ultimaPintada = S.P.log.at(-1) ?? null;
   bajarAlFinal();
 }
 
-// Añade las entradas del registro que aún no se ven (desde `desde`).
-export function pintarNuevas(desde) {
+// Añade las entradas del registro que aún no se ven.
+export function pintarNuevas() {
+  const log = S.P.log;
+  const i = ultimaPintada ? log.lastIndexOf(ultimaPintada) : -1;
+  if (ultimaPintada && i < 0) return pintarRegistro();
   const r = $('registro');
-  const html = S.P.log.slice(desde).map((e) => htmlEntrada(e, idi(), true)).join('');
-  r.insertAdjacentHTML('beforeend', html);
+  r.insertAdjacentHTML('beforeend', log.slice(i + 1).map((e) => htmlEntrada(e, idi(), true)).join(''));
   if (S.P.muerto && !r.querySelector('.muerte')) r.insertAdjacentHTML('beforeend', htmlMuerte(resumenMuerte(S.P, idi()), idi()));
+  ultimaPintada = log.at(-1) ?? null;
   bajarAlFinal();
 }
 
@@ -39,6 +47,8 @@ export function redibujar() {
 }
 
 export function empezarJuego() {
+  // Otra partida: el turno que quedara en curso ya no es de esta.
+  cancelarTurno();
   ponerAcento(S.P.origen);
   pintarRegistro();
   redibujar();
@@ -72,13 +82,12 @@ export function enviar(entrada) {
   if (!x || S.ocupado || !P) return;
   $('accion').value = '';
   ajustarAlto();
-  const antes = P.log.length;
   const r = comandoLocal(P, x, { idioma: idi() });
   if (r.local) {
     if (r.pide) alPedir(r.pide);
     else {
       guardar();
-      pintarNuevas(Math.min(antes, P.log.length));
+      pintarNuevas();
       redibujar();
     }
     return;
@@ -89,7 +98,7 @@ export function enviar(entrada) {
   }
   anotarYo(P, x);
   guardar();
-  pintarNuevas(Math.min(antes, P.log.length));
+  pintarNuevas();
   turnoIA(x, false);
 }
 
@@ -103,14 +112,13 @@ function usarDesdeFicha(i) {
   const P = S.P;
   const item = P?.inv[Number(i)];
   if (!item || S.ocupado) return;
-  const antes = P.log.length;
   const r = item.t === 'arma' || item.t === 'armadura'
     ? equiparObjeto(P, item, { idioma: idi(), ocupado: S.ocupado })
     : usarObjeto(P, item, { idioma: idi(), ocupado: S.ocupado });
   if (r.turno) return enviar(r.turno);
   if (r.cambio) {
     guardar();
-    pintarNuevas(antes);
+    pintarNuevas();
     redibujar();
   }
 }
