@@ -1,15 +1,17 @@
 // Privado de verdad: una sesión entera en modo Privado (primera vez, descarga del modelo, un
 // mensaje escrito con una imagen pegada y un documento adjunto, otra respuesta, editar y
-// exportar) contra el lanzador real, el motor falso y la nube falsa, con una cuenta abierta para
-// que la sincronización también trabaje. Se apunta todo lo que pide el navegador y todo lo que el
-// lanzador manda fuera. Lo escrito, lo adjuntado y lo que contesta el modelo solo llegan al motor
-// local; lo que sale del equipo son exactamente las llamadas que el README nombra en «Privacidad».
+// exportar) contra el lanzador real, el motor falso y la nube falsa, con el equipo vinculado a una
+// cuenta y desvinculado al final para que la sincronización y la vinculación también trabajen. Se
+// apunta todo lo que pide el navegador y todo lo que el lanzador manda fuera. Lo escrito, lo
+// adjuntado y lo que contesta el modelo solo llegan al motor local; lo que sale del equipo son
+// exactamente las llamadas que el README nombra en «Privacidad».
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { RAIZ } from '../comun/lanzador.mjs';
-import { escenario, abrirChat, arrancada, pantalla, hastaQue, finTurno, fichas } from './comun-chat.mjs';
+import { historialDe } from '../falsos/nube-datos.mjs';
+import { escenario, abrirChat, arrancada, pantalla, hastaQue, finTurno, fichas, esperarMotor, renombrarAbierta } from './comun-chat.mjs';
 
 // Marcas que no pueden salir de casualidad en ninguna otra parte.
 const MARCA = {
@@ -63,10 +65,16 @@ function formas(marca) {
 // Lo que contiene de la conversación un trozo de bytes: [nombre de la marca o del dato, ...].
 function fugas(bytes, datos) {
   const b = Buffer.isBuffer(bytes) ? bytes : Buffer.from(String(bytes ?? ''));
-  const texto = b.toString('latin1');
+  const crudo = b.toString('latin1');
+  // También descodificado de una dirección o un formulario (el base64 lleva «+» y «/»).
+  let descodificado = crudo;
+  try { descodificado = decodeURIComponent(crudo.replace(/\+/g, ' ')); } catch { /* no lo era */ }
+  let sinMas = crudo;
+  try { sinMas = decodeURIComponent(crudo); } catch { /* no lo era */ }
+  const textos = [crudo, descodificado, sinMas];
   const halladas = [];
   for (const [nombre, valores] of Object.entries(datos)) {
-    if (valores.some((v) => (Buffer.isBuffer(v) ? b.indexOf(v) >= 0 : texto.includes(v)))) halladas.push(nombre);
+    if (valores.some((v) => (Buffer.isBuffer(v) ? b.indexOf(v) >= 0 : textos.some((t) => t.includes(v))))) halladas.push(nombre);
   }
   return halladas;
 }
@@ -80,8 +88,12 @@ before(async () => {
     ? `Leído. ${MARCA.respuesta}: la imagen y el documento están bien.`
     : `Otra versión. ${MARCA.otra} y, tras editar, lo mismo.`);
   e = await escenario({ motor: { modelos: [], respuesta } });
-  // Una cuenta abierta: la nube la da en /nube/info y la sincronización se pone en marcha.
-  e.nube.entrar();
+  // La cuenta ya tiene una conversación de Nube de otro equipo: la sincronización la traerá.
+  const h = historialDe(e.nube.datos, e.nube.datos.usuario.email);
+  const deNube = { id: 'nube-otro-equipo', titulo: 'Receta de otro equipo', fecha: Date.now(), asistente: 'general',
+    mensajes: [{ role: 'user', content: 'Una receta', visible: 'Una receta' },
+      { role: 'assistant', content: 'Tortilla.', texto: 'Tortilla.', modelo: 'brisel-nube', modo: 'nube' }] };
+  h.entradas.set(deNube.id, { id: deNube.id, act: Date.now(), c: deNube, seq: ++h.secuencia });
   const apuntar = (req) => delNavegador.push({ metodo: req.method(), url: req.url(), cabeceras: req.headers(), cuerpo: req.postDataBuffer() });
   e.nav.on('request', apuntar);
 });
@@ -112,8 +124,19 @@ test('una sesión entera en Privado: nada de la conversación sale del equipo y 
   await pagina.click('#btnDescargarSugerido');
   await hastaQue(async () => (await pantalla(pagina)) === 'inicio', { ms: 30000, que: 'la pantalla de inicio tras descargar' });
   assert.ok(e.motor.peticiones.some((p) => p.ruta === '/api/pull'), 'el modelo se pidió al motor local');
-  assert.equal(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_ajustes') || '{}').modo ?? 'privado'), 'privado');
+  await esperarMotor(pagina, 'escritorio', true);
   assert.equal(await pagina.isVisible('#modos'), true, 'la nube está disponible: el modo Privado es una elección');
+
+  // Vincular el equipo a la cuenta con el código, sin salir de Privado.
+  await pagina.click('#zonaCuenta [data-vincular]');
+  await hastaQue(() => e.nube.codigos.length === 1, { que: 'el código de vinculación' });
+  e.nube.confirmar();
+  await pagina.waitForSelector('#zonaCuenta .cuenta', { timeout: 15000 });
+  // Al volver a abrir la página con la cuenta vinculada, la sincronización arranca y la baja.
+  await pagina.reload();
+  await arrancada(pagina);
+  await hastaQue(() => pagina.evaluate(() => document.getElementById('lista').textContent.includes('Receta de otro equipo')),
+    { que: 'la conversación de Nube bajada del historial' });
 
   // Un mensaje escrito, con una imagen pegada y un documento adjunto.
   await pegarImagen(pagina, PNG, `captura-${MARCA.imagen}.png`);
@@ -147,14 +170,21 @@ test('una sesión entera en Privado: nada de la conversación sale del equipo y 
   const exportado = readFileSync(await descarga.path(), 'utf8');
   assert.ok(exportado.includes(MARCA.editado) && exportado.includes(MARCA.otra), 'lo exportado tiene la conversación');
 
-  // La sincronización de la cuenta ha tenido ocasión de trabajar: pide el historial a la nube.
-  await e.nube.esperarPeticion((p) => p.nombre === 'historial');
-  // Una subida iría 2,5 s después del último cambio: se le da ese tiempo y algo más, y un arranque
-  // más (recargar) con la conversación ya guardada.
-  await pagina.waitForTimeout(3500);
+  // Renombrar la conversación de Nube la sube con lo que haya en la cola: si la de Privado
+  // estuviera en ella, iría en esa misma subida.
+  const desde = e.nube.peticiones.length;
+  await pagina.click('#lista .conv:has-text("Receta de otro equipo") .convTitulo');
+  await renombrarAbierta(pagina, 'Receta renombrada');
+  const subida = await e.nube.esperarPeticion((p) => p.nombre === 'historial' && p.metodo === 'POST', { desde });
+  assert.deepEqual(subida.json.subir.map((c) => c.id), ['nube-otro-equipo']);
+
+  // Otro arranque con todo guardado, y desvincular el equipo al final.
   await pagina.reload();
   await arrancada(pagina);
-  await pagina.waitForTimeout(3500);
+  await pagina.click('#zonaCuenta .cuenta');
+  await pagina.waitForSelector('#dlgMiCuenta[open]');
+  await pagina.click('#lnkSalir');
+  await hastaQue(() => e.nube.revocados.length === 1, { que: 'el token revocado' });
 
   // Lo que vio el motor local: todo, incluida la imagen tal como la mandó la página.
   const chats = e.motor.peticiones.filter((p) => p.ruta === '/api/chat').map((p) => p.json);
@@ -197,9 +227,9 @@ test('una sesión entera en Privado: nada de la conversación sale del equipo y 
   assert.deepEqual([...new Set(fuera.map((f) => f.llamada))].filter((k) => !nombradas.has(k)), [],
     'llamadas fuera del equipo que el README no nombra en «Privacidad»');
   // La página en el escritorio mira la nube (por eso se ofrece el modo Nube) y la prueba lo ve.
+  // Y la sesión ha hecho todas las que la lista nombra: la lista no guarda llamadas que ya no existen.
+  assert.deepEqual([...nombradas].filter((k) => !fuera.some((f) => f.llamada === k)), [], 'llamadas de la lista que la sesión no hizo');
   assert.ok(fuera.some((f) => f.donde === 'navegador' && f.llamada === 'GET /nube/info'));
-  assert.ok(fuera.some((f) => f.donde === 'lanzador' && f.llamada === 'GET /nube/info'));
-  assert.ok(fuera.some((f) => f.donde === 'lanzador' && f.llamada === 'GET /nube/historial'), 'la sincronización trabajó');
 
   // Ningún trabajador de servicio en el escritorio: nada que pida por su cuenta.
   assert.equal(e.nav.serviceWorkers().length, 0);
