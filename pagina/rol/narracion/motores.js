@@ -97,4 +97,4 @@ export const EN_BLANCO = {
   es: 'El máster se ha quedado en blanco. Inténtalo de nuevo.',
   en: 'The game master went quiet. Try again.',
 };
-export const texto2 = (par, idioma) => L(par.es, par.en, idioma);
+export const enIdioma = (par, idioma) => L(par.es, par.en, idioma);

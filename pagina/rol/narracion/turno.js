@@ -9,7 +9,7 @@ import { $, S, guardar } from '../pantallas/estado.js';
 import { LL, idi } from '../pantallas/idioma.js';
 import { htmlNarracion } from '../pantallas/historia.js';
 import { bajarAlFinal, efecto, pintarNuevas, ponerOcupado, redibujar } from '../pantallas/juego.js';
-import { ErrorNube, EN_BLANCO, SIN_CONTACTO, motorNube, motorPrivado, texto2 } from './motores.js';
+import { ErrorNube, EN_BLANCO, SIN_CONTACTO, motorNube, motorPrivado, enIdioma } from './motores.js';
 import { mensajesIA } from './mensajes.js';
 import { separar, textoVisible } from './separar.js';
 import { refrescarTurnos, enlaceCuenta } from '../motor/eleccion.js';
@@ -105,13 +105,13 @@ export async function turnoIA(accion, inicio) {
 // La caja de aviso de un turno fallido: nunca se guarda en la partida.
 export function errorTurno(err, accion, inicio) {
   const idioma = idi();
-  let mensaje = texto2(SIN_CONTACTO, idioma);
+  let mensaje = enIdioma(SIN_CONTACTO, idioma);
   let codigo = '';
   if (err instanceof ErrorNube) {
     mensaje = err.message;
     codigo = err.codigo;
   } else if (err?.blanco) {
-    mensaje = texto2(EN_BLANCO, idioma);
+    mensaje = enIdioma(EN_BLANCO, idioma);
   }
   const caja = document.createElement('div');
   caja.className = 'ent aviso';
