@@ -20,7 +20,8 @@ ctest --test-dir build-asan --output-on-failure -j"$(nproc)" >/dev/null || fallo
 export ASAN_OPTIONS="log_path=$registros/asan:detect_leaks=0"
 export UBSAN_OPTIONS="log_path=$registros/ubsan:print_stacktrace=1"
 echo "== Caja negra con ASan y UBSan"
-BRISEL_BINARIO=$PWD/build-asan/brisel tests/correr-aislado.sh $(ls tests/caja_negra/*.test.mjs | grep -v vigilante) || fallo=1
+# El paquete .deb se prueba con la compilación normal: empaquetar la de ASan no dice nada más.
+BRISEL_BINARIO=$PWD/build-asan/brisel tests/correr-aislado.sh $(ls tests/caja_negra/*.test.mjs | grep -v -e vigilante -e instalar) || fallo=1
 revisar asan
 revisar ubsan
 unset ASAN_OPTIONS UBSAN_OPTIONS
