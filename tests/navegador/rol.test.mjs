@@ -236,6 +236,25 @@ test('con la historia llena, lo nuevo se sigue viendo y abrir otra leyenda deja 
   await pagina.close();
 });
 
+test('los avisos de la página: código corregido al cargar y almacenamiento lleno al guardar', async () => {
+  const { pagina } = await abrirChat(e, { ruta: '/rol.html?nueva=1' });
+  await crearLeyenda(pagina, 'Avisos');
+  const P = await partidaActiva(pagina);
+  await pagina.click('#btnMenu');
+  await pagina.click('[data-menu="leyendas"]');
+  await pagina.click('#btnCargar');
+  await pagina.fill('#codigoCargar', JSON.stringify({ ...P, nivel: 'mucho', vida: 9999 }));
+  await pagina.click('#btnCargarCodigo');
+  await pagina.waitForSelector('#pJuego:not(.oculto)');
+  await hastaQue(async () => (await pagina.textContent('#toast')) === 'Algunos datos del código no eran válidos y se han corregido.', { que: 'el aviso de corregido' });
+  // Un navegador sin sitio: la partida sigue en juego y se avisa.
+  await pagina.evaluate(() => { Storage.prototype.setItem = () => { throw new DOMException('lleno', 'QuotaExceededError'); }; });
+  await jugar(pagina, 'Exploro');
+  await hastaQue(async () => /almacenamiento del navegador está lleno/.test(await pagina.textContent('#toast')), { que: 'el aviso de sin espacio' });
+  assert.match(await pagina.textContent('#ficha'), /Mercado de Cables/);
+  await pagina.close();
+});
+
 test('en inglés con lang=en, y el enlace del chat abre el juego', async () => {
   const { pagina } = await abrirChat(e, { ruta: '/rol.html?lang=en&nueva=1' });
   assert.equal(await pagina.title(), 'Brisel RPG · Infinite AI text role-playing game, free');
