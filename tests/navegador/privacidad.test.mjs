@@ -137,6 +137,7 @@ test('una sesión entera en Privado: nada de la conversación sale del equipo y 
   await arrancada(pagina);
   await hastaQue(() => pagina.evaluate(() => document.getElementById('lista').textContent.includes('Receta de otro equipo')),
     { que: 'la conversación de Nube bajada del historial' });
+  await esperarMotor(pagina, 'escritorio', true); // con la cuenta vinculada, sigue en Privado
 
   // Un mensaje escrito, con una imagen pegada y un documento adjunto.
   await pegarImagen(pagina, PNG, `captura-${MARCA.imagen}.png`);
