@@ -3,9 +3,12 @@
 #
 #   bash bench/correr.sh [--rapido] [--solo latencia,caudal,…]
 #   bash bench/correr.sh --solo pagina [--rapido] [--tamanos 30,100,300] [--modos flujo,golpe] [--idiomas es,en] [--limite 240]
+#                        [--partes vivo,visores,carga,lista,memoria]
 #
 # «pagina» (aparte: solo con --solo) es el banco de la página del chat con respuestas largas en
-# Chromium (bench/pagina.mjs); su informe es informe-pagina.md junto al binario.
+# Chromium (bench/pagina.mjs), con el visor de Markdown frente a markdown-it y marked (instalados
+# solo para esto en bench/.pares, que git no ve), la carga, la lista de 2000 conversaciones y la
+# memoria tras 50 largas; su informe es informe-pagina.md junto al binario.
 # Variables: BRISEL_BINARIO (el lanzador; por omisión build/brisel, que se compila si falta) e
 # INFORME (por omisión informe-banco.md junto al binario; al lado queda también el .json).
 # Instala nginx y wrk (y para la página, chromium y playwright-core) si faltan. Todo corre en una
@@ -41,6 +44,9 @@ if [ "${BRISEL_BANCO_DENTRO:-}" != 1 ]; then
   fi
   command -v node >/dev/null || { echo "Falta node (bash scripts/dependencias.sh pruebas)"; exit 1; }
   [ "$pagina" = 0 ] || [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error
+  # Los visores con que se compara el de la página: solo para el banco, fuera del package.json.
+  [ "$pagina" = 0 ] || [ -d bench/.pares/node_modules/marked ] ||
+    npm install --no-save --no-audit --no-fund --loglevel=error --prefix bench/.pares markdown-it@15 marked@18
 
   binario=${BRISEL_BINARIO:-build/brisel}
   if [ -z "${BRISEL_BINARIO:-}" ] && [ ! -x "$binario" ]; then scripts/compilar.sh; fi

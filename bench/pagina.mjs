@@ -2,6 +2,10 @@
 // falso y Chromium sin cabeza. Lo arranca bench/correr.sh --solo pagina dentro de su propia red
 // aislada (solo el bucle local), con BRISEL_BINARIO apuntando al lanzador que se mide:
 //   node bench/pagina.mjs [--rapido] [--tamanos 30,100,300] [--modos flujo,golpe] [--idiomas es,en] [--limite 240] [--informe salida.md]
+//                         [--partes vivo,visores,carga,lista,memoria]
+// Partes (todas por omisión): «vivo», las respuestas largas (lo de abajo); «visores», el visor de
+// Markdown frente a markdown-it y marked (bench/pagina-markdown.mjs, en Node); «carga», «lista» y
+// «memoria», en bench/pagina-uso.mjs.
 // Cada tamaño (KB) se manda de dos formas: al ritmo del motor (líneas de 40 caracteres cada
 // 8 ms) y de golpe (todas las líneas sin pausa). Cada pasada empieza con lanzador, motor y
 // navegador nuevos: una pasada que se corta no deja nada a medias para la siguiente.
@@ -13,6 +17,8 @@ import { BINARIO, esperar } from '../tests/comun/lanzador.mjs';
 import { markdownLargo, lineasMotor } from '../tests/comun/respuesta-larga.mjs';
 import { instrumentar } from './pagina-instrumento.mjs';
 import { grabarTraza, analizarTraza } from './pagina-traza.mjs';
+import { compararVisores, informeVisores } from './pagina-markdown.mjs';
+import { medirCarga, medirLista, medirMemoria, informeUso } from './pagina-uso.mjs';
 
 const args = process.argv.slice(2);
 const opcion = (n, omision) => { const i = args.indexOf(n); return i >= 0 ? args[i + 1] : omision; };
@@ -30,6 +36,7 @@ const MODOS = [['flujo', 'al ritmo del motor', ENTRE_MS], ['golpe', 'de golpe', 
   .filter(([m]) => (opcion('--modos') ?? 'flujo,golpe').split(',').includes(m));
 // En inglés la capa de idioma vigila la página mientras llega la respuesta: lo que cuesta de más.
 const IDIOMAS = (opcion('--idiomas') ?? 'es').split(',').filter((l) => l === 'es' || l === 'en');
+const PARTES = (opcion('--partes') ?? 'vivo,visores,carga,lista,memoria').split(',');
 
 const log = (...a) => console.error(...a);
 const fmt = (x, d = 0) => (x === undefined || x === null || Number.isNaN(x) ? '—' : x.toFixed(d));
@@ -152,7 +159,7 @@ function informe(maquina, resultados, omitidos) {
   L.push(`Máquina: ${maquina}. Lanzador: ${BINARIO}.`);
   L.push(`Respuestas de Markdown en líneas de ${ANCHO} caracteres: al ritmo del motor (una cada ${ENTRE_MS} ms) o de golpe. ` +
     `Tope por pasada: ${LIMITE_S} s. Teclas en #entrada cada ${CADA_TECLA_MS} ms mientras llega la respuesta.`, '');
-  for (const idioma of IDIOMAS) for (const kb of TAMANOS) {
+  for (const idioma of PARTES.includes('vivo') ? IDIOMAS : []) for (const kb of TAMANOS) {
     L.push(`## ${kb} KB${IDIOMAS.length > 1 ? `, interfaz en ${idioma === 'en' ? 'inglés' : 'español'}` : ''}`, '');
     L.push('| Entrega | Retraso del final tras el motor | Tarea más larga | Eco de tecla más lento | Coste por repintado, inicio / final | CPU del hilo, envío a final | Íntegra, lanzador vivo |',
       '|---|---|---|---|---|---|---|');
@@ -166,6 +173,12 @@ function informe(maquina, resultados, omitidos) {
     }
     const f = resultados.find((x) => x.kb === kb && x.modo === 'flujo' && x.idioma === idioma);
     if (f && !f.fallo) L.push('', `Al ritmo del motor: ${f.lineas} líneas, el motor tardó ${fmt(f.motorSegundos, 1)} s; la página, ${fmt(f.segundos, 1)} s desde el envío.`);
+    // Lo que cuesta de más recibirla a trozos que de una vez: la CPU del hilo de las dos entregas.
+    const g = resultados.find((x) => x.kb === kb && x.modo === 'golpe' && x.idioma === idioma);
+    if (f?.cpuTotal !== undefined && g?.cpuTotal !== undefined) {
+      L.push(`Hilo principal de más al ritmo del motor frente a de golpe: ${fmt(f.cpuTotal - g.cpuTotal)} ms de CPU (${fmt(f.cpuTotal)} frente a ${fmt(g.cpuTotal)}; ` +
+        `${fmt((f.cpuTotal - g.cpuTotal) / Math.max(1, f.repintados), 1)} ms por repintado).`);
+    }
     L.push('');
   }
   // Lo que cuesta de más la interfaz en inglés con la misma respuesta.
@@ -178,14 +191,30 @@ function informe(maquina, resultados, omitidos) {
     }
     L.push('');
   }
+  for (const extra of extras) L.push('', extra);
   return L.join('\n');
 }
 
+const extras = [];
 const maquina = `${os.cpus().length} núcleos, ${os.cpus()[0]?.model ?? '?'}, Linux ${os.release()}, Node ${process.version}, ` +
   execFileSync(process.env.BRISEL_CHROMIUM || '/usr/bin/chromium', ['--version'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
 const resultados = [];
 const omitidos = {};
-for (const idioma of IDIOMAS) for (const m of MODOS) {
+if (PARTES.includes('visores')) {
+  log('· visores de Markdown');
+  try { extras.push(informeVisores(compararVisores({ log, ...(RAPIDO ? { rondas: 3 } : {}) }))); }
+  catch (err) { extras.push(`## Visor de Markdown\n\nfalló: ${err.message} (¿npm install --no-save --prefix bench/.pares markdown-it marked?)\n`); }
+}
+// Carga, lista y memoria: un fallo queda en el informe y no se lleva las demás.
+for (const [parte, medir] of [['carga', () => medirCarga({ log, recargas: RAPIDO ? 1 : 5 })], ['lista', () => medirLista({ log, n: RAPIDO ? 200 : 2000 })],
+  ['memoria', () => medirMemoria({ log, n: RAPIDO ? 5 : 50 })]]) {
+  if (!PARTES.includes(parte)) continue;
+  log(`· ${parte}`);
+  try { extras.push(informeUso({ [parte]: await medir() })); }
+  catch (err) { extras.push(`## ${parte}\n\nfalló: ${err.message.split('\n')[0]}\n`); }
+  escribir();
+}
+for (const idioma of PARTES.includes('vivo') ? IDIOMAS : []) for (const m of MODOS) {
   let cortada = null;
   for (const kb of TAMANOS) {
     if (cortada) { omitidos[`${kb}-${m[0]}-${idioma}`] = `omitido: ${cortada} KB ya pasó del tope de ${LIMITE_S} s`; continue; }

@@ -41,24 +41,48 @@ function botonFila(clase, nombre, icono) {
   b.innerHTML = icono;
   return b;
 }
+// Con miles de conversaciones, cada fila nueva es una copia de esta (los iconos se leen una vez,
+// no dos veces por fila), y cada conversación guarda la suya mientras no cambie su título, su id
+// ni si es la abierta: una tecla en el buscador o un turno acabado vuelven a colocar las filas
+// que ya había en vez de crearlas todas otra vez.
+let plantilla = null;
+const filas = new WeakMap();
 function fila(c) {
-  const f = elemento('div', 'conv' + (c.id === actual ? ' activa' : ''));
+  const titulo = c.titulo || sinTitulo();
+  const activa = c.id === actual;
+  const previa = filas.get(c);
+  if (previa && previa.titulo === titulo && previa.activa === activa && previa.id === c.id) return previa.nodo;
+  if (!plantilla) {
+    plantilla = elemento('div', 'conv');
+    // El título es del usuario o del modelo: no se traduce.
+    const boton = elemento('button', 'convTitulo');
+    boton.type = 'button';
+    boton.setAttribute('data-sin-traducir', '');
+    plantilla.append(boton, botonFila('convRenombrar', 'Cambiar nombre', ICO_LAPIZ), botonFila('convBorrar', 'Borrar', ICO_PAPELERA));
+  }
+  const f = plantilla.cloneNode(true);
+  if (activa) f.classList.add('activa');
   f.dataset.id = c.id;
-  // El título es del usuario o del modelo: no se traduce.
-  const titulo = elemento('button', 'convTitulo', c.titulo || sinTitulo());
-  titulo.type = 'button';
-  titulo.setAttribute('data-sin-traducir', '');
-  if (c.id === actual) titulo.setAttribute('aria-current', 'true');
-  f.append(titulo, botonFila('convRenombrar', 'Cambiar nombre', ICO_LAPIZ), botonFila('convBorrar', 'Borrar', ICO_PAPELERA));
+  f.firstChild.textContent = titulo;
+  if (activa) f.firstChild.setAttribute('aria-current', 'true');
+  filas.set(c, { nodo: f, titulo, activa, id: c.id });
   return f;
 }
+
+// Las primeras filas salen ya; las demás, a tandas en tareas aparte, para que ni la carga ni una
+// tecla en el buscador sean una tarea larga con miles de conversaciones. Cada dibujo nuevo deja
+// sin efecto las tandas pendientes del anterior.
+const PRIMERAS = 150;
+const TANDA = 300;
+let dibujo = 0;
 
 export function pintarLista() {
   const lista = $('#lista');
   if (!lista) return;
+  const este = ++dibujo;
   const buscado = filtro.toLowerCase();
-  const frag = document.createDocumentFragment();
-  if (sinGuardar()) frag.append(avisoGuardar());
+  const nodos = [];
+  if (sinGuardar()) nodos.push(avisoGuardar());
   const ahora = Date.now();
   let previo = null;
   let alguna = false;
@@ -66,12 +90,20 @@ export function pintarLista() {
     if (!coincide(c, buscado)) continue;
     alguna = true;
     const grupo = grupoDeConv(c, ahora);
-    if (grupo !== previo) frag.append(elemento('h3', 'grupo', grupo));
+    if (grupo !== previo) nodos.push(elemento('h3', 'grupo', grupo));
     previo = grupo;
-    frag.append(fila(c));
+    nodos.push(fila(c));
   }
-  if (!alguna && buscado) lista.replaceChildren(elemento('h3', 'grupo', 'Sin resultados'));
-  else lista.replaceChildren(frag);
+  if (!alguna && buscado) return lista.replaceChildren(elemento('h3', 'grupo', 'Sin resultados'));
+  lista.replaceChildren(...nodos.slice(0, PRIMERAS));
+  const seguir = (desde) => {
+    if (este !== dibujo || desde >= nodos.length) return;
+    const frag = document.createDocumentFragment();
+    frag.append(...nodos.slice(desde, desde + TANDA));
+    lista.append(frag);
+    setTimeout(seguir, 0, desde + TANDA);
+  };
+  setTimeout(seguir, 0, PRIMERAS);
 }
 
 function abrirConv(id) {
