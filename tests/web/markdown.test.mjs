@@ -2,7 +2,7 @@
 // razonamiento y, sobre todo, que ningún texto del modelo acabe como marcado ejecutable.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { MD_VALLA, apartarBloques, enLinea, markdown } from '../../pagina/chat/markdown/markdown.js';
+import { enLinea, markdown } from '../../pagina/chat/markdown/markdown.js';
 import { separarRazon } from '../../pagina/chat/markdown/razon.js';
 import { dominio, htmlFuentes, sinCitas } from '../../pagina/chat/markdown/fuentes.js';
 
@@ -135,21 +135,6 @@ describe('bloques cercados', () => {
     const html = markdown('```\nuno\n```\n\u00000\u0000');
     assert.equal(html.split('class="codigo"').length - 1, 1);
   });
-});
-
-describe('apartar los bloques cercados', () => {
-  // La búsqueda con indexOf tiene que cortar exactamente donde corta la expresión de las vallas,
-  // que es también la que usa el dibujo en vivo para saber qué bloque sigue abierto.
-  const casos = ['', 'sin vallas', '```', '``', '````', '``````', '```js', '```js\n', '```js extra ```\nx\n```',
-    'a ```py\nx = 1\n``` b ```\ny', '```\n```\n```\n', '```c++ -> á\ncódigo\n```fin\nmás', '```\r\nx\r\n```',
-    '```ja-JP_v2+1\n\n\n```', '``` ```', '```\n````\n', 'x\n```\n' + 'y\n'.repeat(50) + '```\n```sql\nSELECT 1;',
-    '```😀\nemoji\n```', '`` ` ```a\nb```'];
-  for (const texto of casos) {
-    test(JSON.stringify(texto.slice(0, 40)), () => {
-      const poner = (lengua, contenido) => `<${lengua}|${contenido}>`;
-      assert.equal(apartarBloques(texto, poner), texto.replace(MD_VALLA, (_, lengua, contenido) => poner(lengua, contenido)));
-    });
-  }
 });
 
 describe('bloque "lista"', () => {

@@ -22,33 +22,12 @@ function mdCita(n) {
 // el tercer grupo queda vacío).
 export const MD_VALLA = /```([A-Za-z0-9_+-]*)[^\n]*\n?([\s\S]*?)(```|$)/g;
 const MD_MARCA = /^\u0000\d+\u0000$/;
-const LETRA_LENGUA = /[A-Za-z0-9_+-]/;
-// Lo mismo que `texto.replace(MD_VALLA, (_, lengua, contenido) => poner(lengua, contenido))`,
-// pero buscando las vallas con indexOf: la expresión prueba el cierre carácter a carácter y en
-// una respuesta de mucho código era más de la mitad del dibujo.
-export function apartarBloques(texto, poner) {
-  let salida = '';
-  let desde = 0;
-  for (let valla; (valla = texto.indexOf('```', desde)) >= 0;) {
-    let p = valla + 3;
-    while (p < texto.length && LETRA_LENGUA.test(texto[p])) p++;
-    const lengua = texto.slice(valla + 3, p);
-    // El resto de la línea de apertura no cuenta; el contenido empieza en la siguiente.
-    const finLinea = texto.indexOf('\n', p);
-    const inicio = finLinea < 0 ? texto.length : finLinea + 1;
-    const cierre = texto.indexOf('```', inicio);
-    const fin = cierre < 0 ? texto.length : cierre;
-    salida += texto.slice(desde, valla) + poner(lengua, texto.slice(inicio, fin));
-    desde = cierre < 0 ? texto.length : cierre + 3;
-  }
-  return salida + texto.slice(desde);
-}
 export function markdown(src, citas) {
   citasActuales = citas && typeof citas === 'object' ? citas : {};
   const bloques = [];
   // Un U+0000 del propio texto se haría pasar por la marca de un bloque.
   const crudo = String(src ?? '').replace(/\r\n?/g, '\n').replace(/\u0000/g, '');
-  const sinBloques = apartarBloques(crudo, (lengua, contenido) => {
+  const sinBloques = crudo.replace(MD_VALLA, (_, lengua, contenido) => {
     bloques.push([lengua, contenido.endsWith('\n') ? contenido.slice(0, -1) : contenido]);
     return '\n\u0000' + (bloques.length - 1) + '\u0000\n';
   });
