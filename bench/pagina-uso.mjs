@@ -237,7 +237,7 @@ export function informeUso({ carga, lista, memoria: mem }) {
       `Primera pintura con contenido ${f(lista.fcp)} ms; la lista con sus ${lista.filas} filas, pintada a ${f(lista.lista)} ms; el cuadro de escribir, listo a ${f(lista.entrada)} ms. ` +
       `Tareas de más de 50 ms durante la carga: ${lista.largas.map((x) => f(x)).join(', ') || 'ninguna'}.`, '',
       `Buscador: de la tecla (keydown) al fotograma pintado con la lista filtrada, tecleando «${BUSCADO}» y borrándolo todo.`, '',
-      '| Filtro | Tecla → pintado | Filas |', '|---|---|---|');
+      '| Filtro | Tecla → pintado | Filas en ese fotograma (el resto llega a tandas) |', '|---|---|---|');
     for (const x of t) L.push(`| ${x.filtro ? `«${x.filtro}»` : '(vacío)'} | ${f(x.ms)} ms | ${x.filas} |`);
     L.push('', `Tareas de más de 50 ms al teclear: ${lista.largasTeclas.map((x) => f(x)).join(', ') || 'ninguna'}.`, '');
   }
