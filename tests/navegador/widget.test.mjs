@@ -189,6 +189,8 @@ test('un envío que falla deja la burbuja y el texto; el reintento lo manda una 
   await marco(pagina).locator('#entrada').press('Enter');
   await hastaQue(async () => (await marco(pagina).locator('.msg.ia').count()) === 2, { que: 'la respuesta del reintento' });
   assert.deepEqual(chats().at(-1).json.messages, [{ role: 'user', content: 'Pregunta' }]);
+  // La respuesta se guarda al acabar el flujo: hasta entonces podría pisar lo que se siembra abajo.
+  await hastaQue(() => panel.evaluate(() => JSON.parse(Object.values(sessionStorage)[0] || '[]').length === 2), { que: 'el reintento guardado' });
 
   // Con 40 intercambios guardados vuelven los 30 últimos mensajes y la petición lleva 14.
   const muchos = Array.from({ length: 80 }, (_, i) => ({ role: i % 2 ? 'assistant' : 'user', content: `m${i}` }));
