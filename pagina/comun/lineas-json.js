@@ -1,9 +1,10 @@
 // Lectura de respuestas en líneas JSON sin acaparar el hilo principal.
 import { cederTurno } from './ceder-turno.js';
 
-// Un objeto JSON por línea; la última puede llegar sin salto de línea. Entre lectura y lectura
+// Un objeto JSON por línea; la última puede llegar sin salto de línea (con `ultimaSinSalto`
+// false se descarta: quien la lee la daría por buena estando a medias). Entre lectura y lectura
 // se cede el turno: un trozo de red con cientos de líneas no acapara la página.
-export async function* lineasJSON(respuesta) {
+export async function* lineasJSON(respuesta, { ultimaSinSalto = true } = {}) {
   const lector = respuesta.body.getReader();
   const decodificador = new TextDecoder();
   let resto = '';
@@ -22,6 +23,7 @@ export async function* lineasJSON(respuesta) {
       await cederTurno();
     }
     terminado = true;
+    if (!ultimaSinSalto) return;
     resto += decodificador.decode();
     if (resto.trim()) yield JSON.parse(resto.trim());
   } finally {

@@ -4,7 +4,7 @@
 // todas las conversaciones se lleva sus PDF.
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, arrancada, enviarTexto, finTurno, sembrar, hastaQue, conversaciones, clavesPdf } from './comun-chat.mjs';
+import { escenario, abrirChat, arrancada, enviarTexto, finTurno, sembrar, hastaQue, conversaciones, clavesPdf, apuntarAvisos, avisos, hastaAviso } from './comun-chat.mjs';
 
 let e;
 before(async () => { e = await escenario({ motor: {}, nube: {} }); });
@@ -16,16 +16,6 @@ beforeEach(() => {
   for (const n of ['memoria', 'preferencias', 'perfil', 'historial']) e.nube.olvidar(n);
 });
 
-// Cada aviso que se muestra, y un chivato por si algún texto de fuera llegara a ser marcado.
-function vigilar() {
-  window.__avisos = [];
-  window.__colado = 0;
-  new MutationObserver((cambios) => {
-    for (const c of cambios) for (const n of c.addedNodes) if (n.classList?.contains('aviso')) window.__avisos.push(n.textContent);
-  }).observe(document, { subtree: true, childList: true });
-}
-const avisos = (pagina) => pagina.evaluate(() => window.__avisos);
-const hastaAviso = (pagina, texto) => hastaQue(async () => (await avisos(pagina)).includes(texto), { que: `el aviso «${texto}»` });
 const abierto = (pagina) => pagina.evaluate(() => document.getElementById('dlgAjustes').open);
 const tema = (pagina) => pagina.evaluate(() => document.documentElement.getAttribute('data-tema'));
 const pulsado = (pagina, seg) => pagina.getAttribute(`#${seg} [aria-pressed="true"]`, 'data-v');
@@ -35,7 +25,9 @@ async function abrir(ajustes = { modo: 'privado' }, conversacionesSembradas) {
   return abrirChat(e, {
     antes: async (p) => {
       await sembrar({ ajustes, conversaciones: conversacionesSembradas })(p);
-      await p.addInitScript(vigilar);
+      await p.addInitScript(apuntarAvisos);
+      // Un chivato por si algún texto de fuera llegara a ser marcado.
+      await p.addInitScript(() => { window.__colado = 0; });
     },
   });
 }

@@ -4,7 +4,7 @@
 // compartida pregunta por su enlace.
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, arrancada, enviarTexto, finTurno, sembrar, hastaQue, conversaciones, erroresPropios } from './comun-chat.mjs';
+import { escenario, abrirChat, arrancada, enviarTexto, finTurno, sembrar, hastaQue, conversaciones, erroresPropios, apuntarAvisos, hastaAviso } from './comun-chat.mjs';
 
 let e;
 before(async () => { e = await escenario({ motor: {}, nube: {} }); });
@@ -18,21 +18,12 @@ beforeEach(() => {
 
 const HOSTIL = '<img src=x onerror="window.__colado=(window.__colado||0)+1">';
 
-// Apunta los avisos, aunque duren poco.
-function vigilar() {
-  window.__avisos = [];
-  new MutationObserver((cambios) => {
-    for (const c of cambios) for (const n of c.addedNodes) if (n.classList?.contains('aviso')) window.__avisos.push(n.textContent);
-  }).observe(document, { subtree: true, childList: true });
-}
-const avisado = (pagina, texto) => hastaQue(() => pagina.evaluate((t) => window.__avisos.includes(t), texto), { que: `el aviso «${texto}»` });
-
 async function abrir(conversacionesSembradas, opciones = {}) {
   return abrirChat(e, {
     ...opciones,
     antes: async (p) => {
       await sembrar({ ajustes: { modo: 'nube' }, conversaciones: conversacionesSembradas })(p);
-      await p.addInitScript(vigilar);
+      await p.addInitScript(apuntarAvisos);
     },
   });
 }
@@ -88,13 +79,13 @@ test('crear, actualizar y quitar el enlace de una conversación', async () => {
     // Una dirección que no es web no se acepta: falla y no queda enlace.
     e.nube.responder('compartir', { cuerpo: { ok: true, id: 'Malo1234', url: 'javascript:alert(1)', clave: 'k' } });
     await pagina.click('#dlgCompartir [data-publicar]');
-    await avisado(pagina, 'No se ha podido crear el enlace. Inténtalo de nuevo.');
+    await hastaAviso(pagina, 'No se ha podido crear el enlace. Inténtalo de nuevo.');
     d = await dialogo(pagina);
     assert.deepEqual([d.boton, d.activo, d.enlace], ['Crear enlace', true, false]);
     assert.equal((await guardadaAbierta(pagina)).compartido, undefined);
 
     await pagina.click('#dlgCompartir [data-publicar]');
-    await avisado(pagina, 'Enlace copiado');
+    await hastaAviso(pagina, 'Enlace copiado');
     const [, crear] = e.nube.cuerpos('compartir');
     const titulo = (await guardadaAbierta(pagina)).titulo;
     assert.deepEqual(crear, { tipo: 'chat', titulo, lang: 'es',
@@ -132,10 +123,10 @@ test('crear, actualizar y quitar el enlace de una conversación', async () => {
     // Quitarlo: un fallo no cambia nada; luego sí.
     e.nube.responder('compartir', { estado: 500, cuerpo: { error: 'roto' } });
     await pagina.click('#dlgCompartir [data-retirar]');
-    await avisado(pagina, 'No se ha podido. Inténtalo de nuevo.');
+    await hastaAviso(pagina, 'No se ha podido. Inténtalo de nuevo.');
     assert.equal((await dialogo(pagina)).enlace, true);
     await pagina.click('#dlgCompartir [data-retirar]');
-    await avisado(pagina, 'El enlace ya no funciona');
+    await hastaAviso(pagina, 'El enlace ya no funciona');
     assert.deepEqual(e.nube.cuerpos('compartir').at(-1), { accion: 'borrar', id, clave });
     assert.equal(e.nube.datos.compartidos.size, 0);
     d = await dialogo(pagina);
@@ -186,7 +177,7 @@ test('versión web: una compartida se abre desde su página, se ve como texto y 
   const consola = [];
   pagina.on('pageerror', (err) => errores.push(err.message));
   pagina.on('console', (m) => { if (m.type() === 'error') consola.push({ texto: m.text(), url: m.location().url }); });
-  await pagina.addInitScript(vigilar);
+  await pagina.addInitScript(apuntarAvisos);
   try {
     // La página pública de la nube: lo publicado, como texto.
     await pagina.goto(`${e.nube.url}/c/Ver12345`);
@@ -194,7 +185,7 @@ test('versión web: una compartida se abre desde su página, se ve como texto y 
     assert.equal(await pagina.$$eval('img', (l) => l.length), 0);
     await pagina.click('text=Seguir la conversación');
     await arrancada(pagina);
-    await avisado(pagina, 'Puedes seguir la conversación desde aquí');
+    await hastaAviso(pagina, 'Puedes seguir la conversación desde aquí');
     assert.equal(new URL(pagina.url()).search, '');
     assert.deepEqual(await pagina.$$eval('#lista .conv .convTitulo', (l) => l.map((t) => t.textContent)), ['Título ' + HOSTIL]);
     assert.equal(await pagina.textContent('#hilo .msg.yo .textoYo'), 'Pregunta ' + HOSTIL);
@@ -225,7 +216,7 @@ test('en el escritorio, ?ver= no puede abrir nada y lo dice', async () => {
   e.nube.datos.compartidos.set('Ver12345', { id: 'Ver12345', clave: 'k', tipo: 'chat', titulo: 'T', mensajes: [{ r: 'yo', t: 'a' }] });
   const { pagina, propios } = await abrir(undefined, { ruta: '/?ver=Ver12345' });
   try {
-    await avisado(pagina, 'No se ha podido abrir la conversación compartida');
+    await hastaAviso(pagina, 'No se ha podido abrir la conversación compartida');
     assert.deepEqual(await conversaciones(pagina), []);
     assert.equal(e.nube.peticiones.some((p) => p.nombre.startsWith('compartido/')), false);
     assert.deepEqual(propios(), []);
@@ -254,7 +245,7 @@ test('borrar una compartida pregunta si quitar también su enlace', async () => 
       const preguntas = contestar(pagina, respuestas);
       await pagina.click('#lista .conv[data-id="comp"] .convTitulo');
       await pagina.click('#lista .conv[data-id="comp"] .convBorrar');
-      if (aviso) await avisado(pagina, aviso);
+      if (aviso) await hastaAviso(pagina, aviso);
       else await hastaQue(async () => !(await pagina.$('#lista .conv[data-id="comp"]')), { que: 'la fila borrada' });
       assert.equal(preguntas.length, 2, caso);
       assert.equal(preguntas[1], PREGUNTA, caso);
@@ -305,7 +296,7 @@ test('«Borrar todas» con compartidas pregunta una vez y no borra nada si algú
       return { estado: 500, cuerpo: {} };
     });
     await borrarTodas();
-    await avisado(pagina, 'No se han podido quitar todos los enlaces, así que no se ha borrado nada. Inténtalo de nuevo.');
+    await hastaAviso(pagina, 'No se han podido quitar todos los enlaces, así que no se ha borrado nada. Inténtalo de nuevo.');
     assert.equal(preguntas.length, 2);
     assert.match(preguntas[1], /^Algunas de tus conversaciones están compartidas con un enlace/);
     const quedan = await conversaciones(pagina);

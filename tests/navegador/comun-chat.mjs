@@ -251,3 +251,15 @@ export function sembrar({ ajustes, conversaciones } = {}) {
     if (conversaciones) localStorage.setItem('brisel_convs', JSON.stringify(conversaciones));
   }, { ajustes, conversaciones });
 }
+
+// Cada aviso que la página muestra, aunque dure un instante: `pagina.addInitScript(apuntarAvisos)`
+// antes de cargarla, y después `avisos(pagina)` o `hastaAviso(pagina, texto)`.
+export function apuntarAvisos() {
+  window.__avisos = [];
+  new MutationObserver((cambios) => {
+    for (const c of cambios) for (const n of c.addedNodes) if (n.classList?.contains('aviso')) window.__avisos.push(n.textContent);
+  }).observe(document, { subtree: true, childList: true });
+}
+export const avisos = (pagina) => pagina.evaluate(() => window.__avisos);
+export const hastaAviso = (pagina, texto, ms = 15000) =>
+  hastaQue(async () => (await avisos(pagina)).includes(texto), { ms, que: `el aviso «${texto}»` });

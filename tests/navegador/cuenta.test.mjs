@@ -4,7 +4,7 @@
 // borrar la cuenta.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, arrancada, sembrar, hastaQue } from './comun-chat.mjs';
+import { escenario, abrirChat, arrancada, sembrar, hastaQue, apuntarAvisos, avisos, hastaAviso } from './comun-chat.mjs';
 
 let e;
 before(async () => { e = await escenario({ motor: {}, nube: {} }); });
@@ -12,15 +12,6 @@ after(async () => { await e?.cerrar(); });
 
 const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Cada aviso que se muestra, aunque dure un instante.
-function apuntarAvisos() {
-  window.__avisos = [];
-  new MutationObserver((cambios) => {
-    for (const c of cambios) for (const n of c.addedNodes) if (n.classList?.contains('aviso')) window.__avisos.push(n.textContent);
-  }).observe(document, { subtree: true, childList: true });
-}
-const avisos = (pagina) => pagina.evaluate(() => window.__avisos);
-const hastaAviso = (pagina, texto) => hastaQue(async () => (await avisos(pagina)).includes(texto), { que: `el aviso «${texto}»` });
 const abierto = (pagina, id) => pagina.evaluate((d) => document.getElementById(d).open, id);
 
 // El chat del escritorio en modo Nube, con sus consultas del estado del código apuntadas.

@@ -4,7 +4,7 @@
 // peticiones, los diálogos acaban en su error.
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, arrancada, sembrar, hastaQue, enviarTexto, finTurno } from './comun-chat.mjs';
+import { escenario, abrirChat, arrancada, sembrar, hastaQue, enviarTexto, finTurno, apuntarAvisos, hastaAviso } from './comun-chat.mjs';
 import { listasDe, anadirDeFuera } from '../falsos/nube-listas.mjs';
 
 let e;
@@ -19,15 +19,6 @@ beforeEach(() => {
 const CORREO = 'ana@ejemplo.es';
 const mias = () => listasDe(e.nube.datos, CORREO);
 const listaNube = (id) => mias().listas.find((l) => l.id === id);
-
-// Cada aviso que se muestra, aunque dure un instante.
-function apuntarAvisos() {
-  window.__avisos = [];
-  new MutationObserver((cambios) => {
-    for (const c of cambios) for (const n of c.addedNodes) if (n.classList?.contains('aviso')) window.__avisos.push(n.textContent);
-  }).observe(document, { subtree: true, childList: true });
-}
-const hastaAviso = (pagina, texto) => hastaQue(async () => (await pagina.evaluate(() => window.__avisos)).includes(texto), { que: `el aviso «${texto}»` });
 
 // La versión web en modo Nube; `antes(pagina)` corre antes de cargarla.
 async function web(ruta = '/app/', antes) {

@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { escenario, abrirChat, hastaQue } from './comun-chat.mjs';
+import { crearLeyenda, jugar } from './comun-rol.mjs';
 import { LINEAS } from '../falsos/nube.mjs';
 
 let e;
@@ -17,23 +18,6 @@ async function abrirWeb(ruta) {
   await pagina.goto(e.nube.url + '/app/' + ruta);
   await pagina.waitForSelector('main:not([aria-busy])', { state: 'attached' });
   return { pagina, errores };
-}
-
-async function jugar(pagina, accion) {
-  const respuestas = '#registro .ent.mj:not(.provisional), #registro .ent.aviso, #registro .ent.sis';
-  const antes = await pagina.locator(respuestas).count();
-  await pagina.fill('#accion', accion);
-  await pagina.press('#accion', 'Enter');
-  await hastaQue(async () => (await pagina.locator(respuestas).count()) > antes
-    && !(await pagina.locator('#btnEnviar.parar').count()), { que: 'el turno de «' + accion + '»' });
-}
-
-async function crearLeyenda(pagina, nombre) {
-  await pagina.click('#nexo [data-mundo="neon"]');
-  await pagina.fill('#pjNombre', nombre);
-  await pagina.click('#clases [data-clase="1"]');
-  await pagina.click('#btnEmpezar');
-  await pagina.waitForSelector('#pJuego:not(.oculto)');
 }
 
 const guardadas = (pagina) => pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_rol_partidas') || '[]'));
@@ -50,7 +34,7 @@ test('web sin cuenta: la partida vive en la pestaña y, al volver de entrar, se 
     assert.ok(await pagina.isVisible('#avisoInicio'));
     assert.ok(!(await pagina.isVisible('#interruptor')));
 
-    await crearLeyenda(pagina, 'Sin Cuenta');
+    await crearLeyenda(pagina, 'Sin Cuenta', 1);
     await jugar(pagina, 'Exploro el mercado');
     assert.equal((await guardadas(pagina)).length, 0);
     const temporal = await pagina.evaluate(() => JSON.parse(sessionStorage.getItem('brisel_rol_temporal')));
@@ -101,7 +85,7 @@ test('escritorio sin modelo local: máster en la nube, sin enlaces de cuenta, y 
   assert.ok(!(await pagina.isVisible('#interruptor')));
   assert.ok(!(await pagina.isVisible('#zonaCuenta')));
   assert.ok(!(await pagina.isVisible('#avisoInicio')));
-  await crearLeyenda(pagina, 'Escritorio');
+  await crearLeyenda(pagina, 'Escritorio', 1);
   // Una nube que pide cuenta: el aviso no lleva a páginas que el lanzador no sirve.
   e.nube.responder('chat', { tipo: 'application/x-ndjson', lineas: [LINEAS.errorCuenta] });
   await jugar(pagina, 'Hablo con ECO');

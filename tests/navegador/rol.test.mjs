@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { escenario, abrirChat, hastaQue } from './comun-chat.mjs';
+import { crearLeyenda, jugar } from './comun-rol.mjs';
 import { EN } from '../../pagina/rol/pantallas/idioma.js';
 
 let e;
@@ -19,25 +20,6 @@ const partidaActiva = (pagina) => pagina.evaluate(() => {
   const id = JSON.parse(localStorage.getItem('brisel_rol_activa'));
   return JSON.parse(localStorage.getItem('brisel_rol_partidas') || '[]').find((p) => p.id === id) ?? null;
 });
-
-// Una acción y su respuesta: la del máster, su aviso, o la de la página para un comando local.
-async function jugar(pagina, accion) {
-  const respuestas = '#registro .ent.mj:not(.provisional), #registro .ent.aviso, #registro .ent.sis';
-  const antes = await pagina.locator(respuestas).count();
-  await pagina.fill('#accion', accion);
-  await pagina.press('#accion', 'Enter');
-  await hastaQue(async () => (await pagina.locator(respuestas).count()) > antes
-    && !(await pagina.locator('#btnEnviar.parar').count()), { que: 'el turno de «' + accion + '»' });
-}
-
-// Desde el mapa del Nexo o, si ya se ve, desde la lista de mundos.
-async function crearLeyenda(pagina, nombre) {
-  await pagina.click(`${(await pagina.isVisible('#pMundo')) ? '#listaMundos' : '#nexo'} [data-mundo="neon"]`);
-  await pagina.fill('#pjNombre', nombre);
-  await pagina.click('#clases [data-clase="0"]');
-  await pagina.click('#btnEmpezar');
-  await pagina.waitForSelector('#pJuego:not(.oculto)');
-}
 
 test('crear una leyenda, tres turnos que cambian la ficha, líneas rotas, guardar, volver y código', async () => {
   const { pagina, propios } = await abrirChat(e, { ruta: '/rol.html' });

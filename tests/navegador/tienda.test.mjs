@@ -3,7 +3,7 @@
 // pago bloqueada, en el escritorio (pestaña nueva y espera) y en la web (ida y vuelta).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, arrancada, sembrar, hastaQue } from './comun-chat.mjs';
+import { escenario, abrirChat, arrancada, sembrar, hastaQue, apuntarAvisos, avisos, hastaAviso } from './comun-chat.mjs';
 import { PLANES } from '../falsos/nube.mjs';
 
 let e;
@@ -15,15 +15,6 @@ const GRATIS = { plan: 'gratis', planNombre: 'Gratis', suscripcion: false, estad
 // La espera relee la cuenta cada 5 s.
 const ESPERA = { ms: 25000 };
 
-function apuntarAvisos() {
-  window.__avisos = [];
-  new MutationObserver((cambios) => {
-    for (const c of cambios) for (const n of c.addedNodes) if (n.classList?.contains('aviso')) window.__avisos.push(n.textContent);
-  }).observe(document, { subtree: true, childList: true });
-}
-const avisos = (pagina) => pagina.evaluate(() => window.__avisos);
-const hastaAviso = (pagina, texto, ms = 15000) =>
-  hastaQue(async () => (await avisos(pagina)).includes(texto), { ms, que: `el aviso «${texto}»` });
 const abierto = (pagina, id) => pagina.evaluate((d) => document.getElementById(d).open, id);
 
 // El chat del escritorio en modo Nube con la cuenta de prueba dentro.

@@ -11,23 +11,9 @@ import { escribir, leer } from '../../pagina/comun/almacen.js';
 import { esc } from '../../pagina/comun/escapar.js';
 import { alGancho } from '../../pagina/comun/ganchos.js';
 import { nuevaId } from '../../pagina/comun/ids.js';
-import { documentoFalso, ponerGlobal } from './navegador-falso.mjs';
+import { documentoFalso, ponerGlobal, AlmacenFalso as Almacen } from './navegador-falso.mjs';
 
 const plano = (x) => JSON.parse(JSON.stringify(x));
-
-// Un almacenamiento como el del navegador, con cupo en caracteres; lanza QuotaExceededError al pasarse.
-class Almacen {
-  constructor(limite = Infinity) { this.datos = new Map(); this.limite = limite; this.escrituras = 0; }
-  getItem(k) { return this.datos.has(k) ? this.datos.get(k) : null; }
-  setItem(k, v) {
-    this.escrituras++;
-    let usado = 0;
-    for (const [c, x] of this.datos) if (c !== k) usado += c.length + x.length;
-    if (usado + k.length + String(v).length > this.limite) throw new DOMException('lleno', 'QuotaExceededError');
-    this.datos.set(k, String(v));
-  }
-  removeItem(k) { this.datos.delete(k); }
-}
 
 // La sincronización aún no existe: persistir la avisa por su gancho.
 let marcas = 0;

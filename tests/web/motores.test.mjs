@@ -82,6 +82,10 @@ test('lineasJSON: líneas y caracteres partidos entre trozos, líneas en blanco 
 
   resp = respuestaEnTrozos(['  \n', '\n']);
   assert.deepEqual((await todo(lineasJSON(resp))).items, []);
+
+  // Sin dar por buena la última sin salto: la que viene cortada no se lee ni rompe la secuencia.
+  resp = respuestaEnTrozos(['{"a":1}\n{"b":', '"a med']);
+  assert.deepEqual(await todo(lineasJSON(resp, { ultimaSinSalto: false })), { items: [{ a: 1 }], error: undefined });
 });
 
 test('lineasJSON: una línea que no es JSON corta la secuencia tras lo ya leído', async () => {

@@ -86,3 +86,20 @@ export function indexedDBFalso() {
   };
   return f;
 }
+
+// Un localStorage o sessionStorage con cupo en caracteres: lanza QuotaExceededError al pasarse,
+// como el del navegador. `escrituras` cuenta los setItem, también los que fallan.
+export class AlmacenFalso {
+  constructor(limite = Infinity) { this.datos = new Map(); this.limite = limite; this.escrituras = 0; }
+  get length() { return this.datos.size; }
+  key(i) { return [...this.datos.keys()][i] ?? null; }
+  getItem(k) { return this.datos.has(k) ? this.datos.get(k) : null; }
+  setItem(k, v) {
+    this.escrituras++;
+    let usado = 0;
+    for (const [c, x] of this.datos) if (c !== k) usado += c.length + x.length;
+    if (usado + k.length + String(v).length > this.limite) throw new DOMException('lleno', 'QuotaExceededError');
+    this.datos.set(k, String(v));
+  }
+  removeItem(k) { this.datos.delete(k); }
+}

@@ -12,22 +12,11 @@ import {
 import { aplicar } from '../../pagina/rol/reglas/cambios.js';
 import { comprobarNivel } from '../../pagina/rol/reglas/vida.js';
 import { comandoLocal } from '../../pagina/rol/reglas/comandos.js';
+import { AlmacenFalso as Almacen } from './navegador-falso.mjs';
 
 const AHORA = 1_700_000_000_000;
 const fija = (v) => () => v;
 
-// Un almacenamiento como el del navegador, con cupo en caracteres; lanza QuotaExceededError al pasarse.
-class Almacen {
-  constructor(limite = Infinity) { this.datos = new Map(); this.limite = limite; }
-  getItem(k) { return this.datos.has(k) ? this.datos.get(k) : null; }
-  setItem(k, v) {
-    let usado = 0;
-    for (const [c, x] of this.datos) if (c !== k) usado += c.length + x.length;
-    if (usado + k.length + String(v).length > this.limite) throw new DOMException('lleno', 'QuotaExceededError');
-    this.datos.set(k, String(v));
-  }
-  removeItem(k) { this.datos.delete(k); }
-}
 const navegador = (limite) => ({ local: new Almacen(limite), sesion: new Almacen() });
 const b64 = (s) => Buffer.from(s, 'utf8').toString('base64');
 

@@ -10,22 +10,7 @@ import { ponerGenerando, ponerMP, ponerNubeOK } from '../../pagina/chat/nucleo/e
 import { ponerAj, AJ_DEF } from '../../pagina/chat/nucleo/ajustes.js';
 import { MotorNube } from '../../pagina/chat/motores/nube.js';
 import { MotorEscritorio } from '../../pagina/chat/motores/escritorio.js';
-import { documentoFalso, ponerGlobal } from './navegador-falso.mjs';
-
-// localStorage con cupo en caracteres, que además se deja recorrer por clave.
-class Almacen {
-  constructor(limite = Infinity) { this.datos = new Map(); this.limite = limite; }
-  get length() { return this.datos.size; }
-  key(i) { return [...this.datos.keys()][i] ?? null; }
-  getItem(k) { return this.datos.has(k) ? this.datos.get(k) : null; }
-  setItem(k, v) {
-    let usado = 0;
-    for (const [c, x] of this.datos) if (c !== k) usado += c.length + x.length;
-    if (usado + k.length + String(v).length > this.limite) throw new DOMException('lleno', 'QuotaExceededError');
-    this.datos.set(k, String(v));
-  }
-  removeItem(k) { this.datos.delete(k); }
-}
+import { documentoFalso, ponerGlobal, AlmacenFalso as Almacen } from './navegador-falso.mjs';
 
 let nube;
 let local;

@@ -1,6 +1,7 @@
 // Los dos másters posibles: Brisel Nube o, en el escritorio, el motor local. Los dos devuelven
 // trozos de texto según llegan; un fallo sale como excepción (ErrorNube si lo explica la nube).
 import { L } from '../texto.js';
+import { lineasJSON } from '../../comun/lineas-json.js';
 
 export class ErrorNube extends Error {
   constructor(mensaje, codigo) {
@@ -12,28 +13,7 @@ export class ErrorNube extends Error {
 export const MAESTRO_POR_DEFECTO = 'Eres el máster de un juego de rol de texto. Narra en segunda persona y termina con ### y un JSON de cambios.';
 
 // Líneas JSON de una respuesta. Una última línea sin salto no se lee: puede estar a medias.
-export async function* lineas(respuesta) {
-  const lector = respuesta.body.getReader();
-  const dec = new TextDecoder();
-  let resto = '';
-  let terminado = false;
-  try {
-    for (;;) {
-      const { value, done } = await lector.read();
-      if (done) break;
-      resto += dec.decode(value, { stream: true });
-      let salto;
-      while ((salto = resto.indexOf('\n')) >= 0) {
-        const linea = resto.slice(0, salto).trim();
-        resto = resto.slice(salto + 1);
-        if (linea) yield JSON.parse(linea);
-      }
-    }
-    terminado = true;
-  } finally {
-    if (!terminado) lector.cancel().catch(() => {});
-  }
-}
+const lineas = (respuesta) => lineasJSON(respuesta, { ultimaSinSalto: false });
 
 export async function* motorNube(mensajes, signal, { idioma, id }) {
   const r = await fetch('/nube/chat', {
