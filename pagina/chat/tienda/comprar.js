@@ -1,7 +1,7 @@
 // Diálogo de compra de mensajes sueltos: cantidad, precio con su descuento y pagar.
 import { cantidadInicial, cantidadPedida, eur, miles, modeloCaro, resumenCompra } from './calculos.js';
 import { esperandoCompra, esperarCompra } from './esperas.js';
-import { SIN_CONEXION, cerrarPreabierta, direccionDe, htmlPagoPendiente, irA, pedirNube, preabrir, textoError } from './pago.js';
+import { direccionDe, htmlPagoPendiente, irA, pagoNoIniciado, pedirNube, preabrir } from './pago.js';
 import { ESPERANDO_PAGO } from './planes.js';
 import { nombreModelo } from '../motores/catalogo.js';
 import { MotorNube } from '../motores/nube.js';
@@ -123,15 +123,9 @@ async function pagar() {
       calcularCompra();
       return;
     }
-    cerrarPreabierta(ventana);
-    aviso(textoError(j, 'No se pudo iniciar el pago'));
-    if (j.codigo === 'cuenta') {
-      $('#dlgComprar').close();
-      invitarACuenta();
-    }
+    pagoNoIniciado(ventana, j, 'dlgComprar');
   } catch {
-    cerrarPreabierta(ventana);
-    aviso(SIN_CONEXION);
+    pagoNoIniciado(ventana, {}, 'dlgComprar', true);
   }
   calcularCompra();
 }

@@ -1,6 +1,8 @@
 // Llevar a la persona a las páginas de la nube (pago, portal) y pedirle a la nube lo de la tienda.
 import { esEscritorio } from '../cuenta/bloque.js';
-import { abrirDialogo } from '../nucleo/dialogos.js';
+import { aviso } from '../nucleo/aviso.js';
+import { abrirDialogo, invitarACuenta } from '../nucleo/dialogos.js';
+import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
 import { urlWeb } from '../../comun/url-segura.js';
 
@@ -42,6 +44,16 @@ export function preabrir() {
 }
 export function cerrarPreabierta(v) {
   try { if (v && !v.closed) v.close(); } catch { /* ya cerrada */ }
+}
+// Un pago que no llegó a empezar: fuera la pestaña preabierta, el motivo, y si la nube pide cuenta,
+// del diálogo `dialogo` a crearla. Sin red, `j` es {} y el motivo es la falta de conexión.
+export function pagoNoIniciado(ventana, j, dialogo, sinRed = false) {
+  cerrarPreabierta(ventana);
+  aviso(sinRed ? SIN_CONEXION : textoError(j, 'No se pudo iniciar el pago'));
+  if (j.codigo === 'cuenta') {
+    $('#' + dialogo).close();
+    invitarACuenta();
+  }
 }
 
 // Lleva a `url`: en la web, la propia página navega ("web") tras guardar cómo estaba la cuenta

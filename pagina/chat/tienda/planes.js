@@ -1,11 +1,8 @@
 // Diálogo de planes: mensual o anual, una tarjeta por plan y contratar.
 import { ahorroAnual, botonPlan, conAnual, listaPlanes, periodoEfectivo, precioPlan, ventajas } from './calculos.js';
 import { esperandoPlan, esperarCambioPlan } from './esperas.js';
-import {
-  SIN_CONEXION, cerrarPreabierta, direccionDe, htmlPagoPendiente, irA, pedirNube, preabrir, textoError,
-} from './pago.js';
+import { direccionDe, htmlPagoPendiente, irA, pagoNoIniciado, pedirNube, preabrir } from './pago.js';
 import { MotorNube } from '../motores/nube.js';
-import { aviso } from '../nucleo/aviso.js';
 import { abrirDialogo, invitarACuenta } from '../nucleo/dialogos.js';
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
@@ -123,15 +120,9 @@ export async function contratar(plan, boton, periodo) {
       });
       return;
     }
-    cerrarPreabierta(ventana);
-    aviso(textoError(j, 'No se pudo iniciar el pago'));
-    if (j.codigo === 'cuenta') {
-      $('#dlgPlanes').close();
-      invitarACuenta();
-    }
+    pagoNoIniciado(ventana, j, 'dlgPlanes');
   } catch {
-    cerrarPreabierta(ventana);
-    aviso(SIN_CONEXION);
+    pagoNoIniciado(ventana, {}, 'dlgPlanes', true);
   }
   boton.disabled = false;
   boton.textContent = 'Reintentar';
