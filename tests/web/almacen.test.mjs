@@ -225,3 +225,28 @@ test('sinGuardar: solo en la web, con cuentas en la nube y sin usuario', () => {
     assert.equal(sinGuardar(), esperado, `${mp && mp.tipo} ${JSON.stringify(info)}`);
   }
 });
+
+test('cambiarRegistro cambia solo su registro, leído en el momento, y alCambiar oye las otras pestañas', async () => {
+  const { alCambiar, cambiarRegistro } = await import('../../pagina/comun/almacen.js');
+  const local = new Almacen();
+  pagina({ local });
+  local.datos.set('r', JSON.stringify([{ id: 'a', n: 1 }, { id: 'b', n: 1 }]));
+  // Otra pestaña añadió "c" después de que esta leyera: no se pierde.
+  local.datos.set('r', JSON.stringify([{ id: 'c', n: 1 }, { id: 'a', n: 1 }, { id: 'b', n: 1 }]));
+  assert.equal(cambiarRegistro('r', 'a', (x) => ({ ...x, n: 2 })), true);
+  assert.equal(cambiarRegistro('r', 'b', () => null), true);
+  assert.equal(cambiarRegistro('r', 'd', () => ({ id: 'd', n: 1 })), true);
+  assert.equal(cambiarRegistro('r', 'zz', () => null), true);
+  assert.deepEqual(leer('r', null), [{ id: 'd', n: 1 }, { id: 'c', n: 1 }, { id: 'a', n: 2 }]);
+
+  const oyentes = {};
+  ponerGlobal('window', { addEventListener: (t, fn) => { oyentes[t] = fn; } });
+  const oidas = [];
+  alCambiar('brisel_sync_*', (k) => oidas.push(k));
+  alCambiar('r', (k) => oidas.push(k));
+  oyentes.storage?.({ key: 'brisel_sync_a@b_pend' });
+  oyentes.storage?.({ key: 'otra' });
+  oyentes.storage?.({ key: null });
+  assert.deepEqual(oidas, ['brisel_sync_a@b_pend', null, null]);
+  ponerGlobal('window', globalThis);
+});
