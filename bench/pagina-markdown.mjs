@@ -7,6 +7,9 @@
 // MIN_MS de CPU cada uno; se cuenta la CPU del proceso (usuario + sistema), no el reloj: la
 // máquina es compartida. La cifra es la mediana de las rondas, y la razón se calcula ronda a
 // ronda (caudal propio / caudal del otro: más de 1 es que el nuestro es más rápido).
+// Se mide lo que paga la página: la salida hecha una sola cadena, como la necesita innerHTML.
+// markdown-it y marked la devuelven como cuerda (concatenaciones que V8 no ha juntado aún) y
+// medir solo su `.length` no pagaría esa copia; `aplanar` la obliga igual en los tres.
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -61,13 +64,16 @@ export function entradas(bytes) {
   return salida;
 }
 
+// Leer un carácter de una cuerda hace que V8 la copie entera en una cadena plana (y la deje
+// así): la misma copia que hace innerHTML, sin añadir un recorrido propio a ninguno de los tres.
+export const aplanar = (html) => { html.charCodeAt(html.length >> 1); return html; };
 const cpu = () => { const u = process.cpuUsage(); return (u.user + u.system) / 1000; };
 // Veces que cabe el dibujo en MIN_MS de CPU: ms de CPU por dibujo.
 function medir(dibujar) {
   const desde = cpu();
   let veces = 0;
   let hecho;
-  do { hecho = dibujar(); veces++; } while (cpu() - desde < MIN_MS);
+  do { hecho = aplanar(dibujar()); veces++; } while (cpu() - desde < MIN_MS);
   if (!hecho.length) throw new Error('dibujo vacío');
   return (cpu() - desde) / veces;
 }
@@ -85,7 +91,7 @@ export function compararVisores({ bytes = KB * 1024, rondas = RONDAS, log = () =
     const nombres = Object.keys(visores);
     const ms = Object.fromEntries(nombres.map((n) => [n, []]));
     // Calentar: el JIT de V8 no debe contar en la primera ronda de nadie.
-    for (const n of nombres) for (let k = 0; k < 5; k++) visores[n].dibujar(e.texto);
+    for (const n of nombres) for (let k = 0; k < 5; k++) aplanar(visores[n].dibujar(e.texto));
     for (let r = 0; r < rondas; r++) {
       // Por turnos y girando el orden: la carga de la máquina cae por igual en los tres.
       for (let k = 0; k < nombres.length; k++) { const n = nombres[(r + k) % nombres.length]; ms[n].push(medir(() => visores[n].dibujar(e.texto))); }

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { enLinea, markdown } from '../../pagina/chat/markdown/markdown.js';
 import { separarRazon } from '../../pagina/chat/markdown/razon.js';
 import { dominio, htmlFuentes, sinCitas } from '../../pagina/chat/markdown/fuentes.js';
+import { corpusMarkdown, dibujarCaso, huella, huellasGuardadas } from '../fijos/markdown-variado.mjs';
 
 // Los bloques "lista" y "documento" leen el idioma de window.IDIOMA al dibujarse.
 globalThis.window = globalThis;
@@ -350,4 +351,16 @@ describe('entradas hostiles de 100 KB se dibujan', () => {
       assert.equal(sinCitas(src).length <= src.length, true);
     });
   }
+});
+
+// La salida no cambia byte a byte al reescribir el visor (p. ej. para hacerlo más rápido): un
+// corpus variado contra las huellas de lo que dibujaba el visor al guardarlas.
+describe('la misma salida que el visor de referencia', () => {
+  test('cada caso del corpus variado dibuja los mismos bytes', () => {
+    const guardadas = huellasGuardadas();
+    const casos = corpusMarkdown();
+    assert.equal(casos.length, guardadas.length, 'el corpus cambió: rehacer las huellas con el visor de antes');
+    const distintos = casos.map((c, i) => ({ i, c, html: dibujarCaso(markdown, c) })).filter(({ i, html }) => huella(html) !== guardadas[i]);
+    assert.deepEqual(distintos.slice(0, 3).map(({ i, c, html }) => ({ i, src: c.src.slice(0, 300), html: html.slice(0, 300) })), []);
+  });
 });
