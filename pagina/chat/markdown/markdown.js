@@ -22,15 +22,40 @@ function mdCita(n) {
 // el tercer grupo queda vacío).
 export const MD_VALLA = /```([A-Za-z0-9_+-]*)[^\n]*\n?([\s\S]*?)(```|$)/g;
 const MD_MARCA = /^\u0000\d+\u0000$/;
+const MD_LENGUA = /[A-Za-z0-9_+-]*/y;
+// Lo mismo que sustituir cada MD_VALLA por una marca "\n\u0000k\u0000\n" (k: su sitio en
+// `bloques`), buscando las vallas con indexOf: la expresión avanza carácter a carácter por el
+// contenido de cada bloque y en respuestas con mucho código era la mitad del dibujo.
+function sacarBloques(texto, bloques) {
+  let abre = texto.indexOf('```');
+  if (abre < 0) return texto;
+  const trozos = [];
+  let desde = 0;
+  while (abre >= 0) {
+    MD_LENGUA.lastIndex = abre + 3;
+    const lengua = MD_LENGUA.exec(texto)[0];
+    const salto = texto.indexOf('\n', MD_LENGUA.lastIndex);
+    const inicio = salto < 0 ? texto.length : salto + 1;
+    const cierra = texto.indexOf('```', inicio);
+    const fin = cierra < 0 ? texto.length : cierra;
+    const contenido = texto.charCodeAt(fin - 1) === 10 && fin > inicio ? texto.slice(inicio, fin - 1) : texto.slice(inicio, fin);
+    trozos.push(texto.slice(desde, abre), '\n\u0000' + bloques.length + '\u0000\n');
+    bloques.push([lengua, contenido]);
+    desde = cierra < 0 ? texto.length : cierra + 3;
+    abre = texto.indexOf('```', desde);
+  }
+  trozos.push(texto.slice(desde));
+  return trozos.join('');
+}
 export function markdown(src, citas) {
   citasActuales = citas && typeof citas === 'object' ? citas : {};
   const bloques = [];
-  // Un U+0000 del propio texto se haría pasar por la marca de un bloque.
-  const crudo = String(src ?? '').replace(/\r\n?/g, '\n').replace(/\u0000/g, '');
-  const sinBloques = crudo.replace(MD_VALLA, (_, lengua, contenido) => {
-    bloques.push([lengua, contenido.endsWith('\n') ? contenido.slice(0, -1) : contenido]);
-    return '\n\u0000' + (bloques.length - 1) + '\u0000\n';
-  });
+  // Un U+0000 del propio texto se haría pasar por la marca de un bloque. Las sustituciones
+  // solo corren si hay algo que sustituir: en el texto habitual no hay ni uno ni otro.
+  let crudo = String(src ?? '');
+  if (crudo.includes('\r')) crudo = crudo.replace(/\r\n?/g, '\n');
+  if (crudo.includes('\u0000')) crudo = crudo.replace(/\u0000/g, '');
+  const sinBloques = sacarBloques(crudo, bloques);
 
   const salida = [];
   let parrafo = [];
@@ -82,8 +107,11 @@ export function markdown(src, citas) {
     }
     cerrarTabla();
     if (MD_MARCA.test(t)) {
+      // La marca ocupa siempre una línea entera: el bloque se dibuja aquí mismo, sin una
+      // pasada más sobre toda la salida para ponerlo en su sitio.
       cerrarTodo();
-      salida.push(t);
+      const [lengua, contenido] = bloques[t.slice(1, -1)];
+      salida.push(mdBloque(lengua, contenido));
     } else if ((m = /^(#{1,4})\s+([^\n]*)$/.exec(linea))) {
       cerrarTodo();
       const n = Math.min(m[1].length, 3);
@@ -110,7 +138,7 @@ export function markdown(src, citas) {
   }
   cerrarTodo();
 
-  return salida.join('').replace(/\u0000(\d+)\u0000/g, (_, k) => (bloques[k] ? mdBloque(bloques[k][0], bloques[k][1]) : ''));
+  return salida.join('');
 }
 // Filas ya recortadas: se quitan la barra inicial y la final y se parte en cada "|".
 function mdTabla(filas) {
