@@ -71,13 +71,13 @@ function(brisel_arbol_web destino)
   list(APPEND entradas ${gen}/index.html)
   list(APPEND rutas index.html)
 
+  # Los archivos de texto llevan además su copia gzip, hecha aquí una vez, para quien la admita.
+  find_program(GZIP gzip REQUIRED)
   set(fuentes_cpp "")
   set(declaraciones "")
   set(tabla "")
   set(i 0)
-  foreach(entrada IN LISTS entradas)
-    list(GET rutas ${i} rel)
-    set(simbolo brisel_web_${i})
+  macro(brisel_incrustar entrada simbolo rel)
     add_custom_command(
       OUTPUT ${gen}/${simbolo}.cpp
       COMMAND ${CMAKE_COMMAND} -DENTRADA=${entrada} -DSALIDA=${gen}/${simbolo}.cpp -DSIMBOLO=${simbolo} -P ${PROJECT_SOURCE_DIR}/cmake/incrustar_archivo.cmake
@@ -85,7 +85,22 @@ function(brisel_arbol_web destino)
       COMMENT "Incrustando ${rel}")
     list(APPEND fuentes_cpp ${gen}/${simbolo}.cpp)
     string(APPEND declaraciones "extern const unsigned char ${simbolo}[];\nextern const std::size_t ${simbolo}_largo;\n")
-    string(APPEND tabla "  {\"${rel}\", {reinterpret_cast<const char*>(${simbolo}), ${simbolo}_largo}},\n")
+  endmacro()
+  foreach(entrada IN LISTS entradas)
+    list(GET rutas ${i} rel)
+    set(simbolo brisel_web_${i})
+    brisel_incrustar(${entrada} ${simbolo} ${rel})
+    set(comprimido "{}")
+    if(rel MATCHES "\\.(html|js|css|txt|svg|json|webmanifest|xml|map)$")
+      add_custom_command(
+        OUTPUT ${gen}/${simbolo}.gz
+        COMMAND ${CMAKE_COMMAND} -DGZIP=${GZIP} -DENTRADA=${entrada} -DSALIDA=${gen}/${simbolo}.gz -P ${PROJECT_SOURCE_DIR}/cmake/comprimir.cmake
+        DEPENDS ${entrada} ${PROJECT_SOURCE_DIR}/cmake/comprimir.cmake
+        COMMENT "Comprimiendo ${rel}")
+      brisel_incrustar(${gen}/${simbolo}.gz ${simbolo}_gz ${rel}.gz)
+      set(comprimido "{reinterpret_cast<const char*>(${simbolo}_gz), ${simbolo}_gz_largo}")
+    endif()
+    string(APPEND tabla "  {\"${rel}\", {reinterpret_cast<const char*>(${simbolo}), ${simbolo}_largo}, ${comprimido}},\n")
     math(EXPR i "${i} + 1")
   endforeach()
 

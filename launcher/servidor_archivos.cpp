@@ -5,15 +5,17 @@
 #include <string>
 
 #include "arbol_web.h"
+#include "codificacion.h"
 #include "manejadores.h"
 #include "rangos.h"
 #include "respuestas.h"
 #include "rutas.h"
+#include "texto.h"
 #include "tipos_contenido.h"
 
 namespace {
 struct Arbol {
-  std::map<std::string, std::string_view, std::less<>> archivos;  // "fuentes/OFL.txt" → datos
+  std::map<std::string, ArchivoWeb, std::less<>> archivos;  // "fuentes/OFL.txt" → datos y copia gzip
   std::map<std::string, std::set<std::string>, std::less<>> carpetas;  // "" y "fuentes" → entradas
 };
 
@@ -23,7 +25,7 @@ const Arbol& arbol() {
     a.carpetas[""];
     for (const auto& f : archivosWeb()) {
       std::string ruta(f.ruta);
-      a.archivos[ruta] = f.datos;
+      a.archivos[ruta] = f;
       // Cada carpeta intermedia aparece en su carpeta madre con "/" al final.
       std::string madre;
       std::size_t inicio = 0;
@@ -93,10 +95,23 @@ std::string ultimoSegmento(std::string_view ruta) {
   return std::string(barra == std::string_view::npos ? ruta : ruta.substr(barra + 1));
 }
 
-void servirArchivo(Intercambio& ix, std::string_view nombre, std::string_view datos) {
+// Todas las líneas Accept-Encoding de la petición como una sola lista.
+std::string codificacionesAdmitidas(const Cabeceras& cabeceras) {
+  std::string lista;
+  for (const auto& [nombre, valor] : cabeceras)
+    if (igualesSinMayusculas(nombre, "Accept-Encoding")) lista += (lista.empty() ? "" : ",") + valor;
+  return lista;
+}
+
+void servirArchivo(Intercambio& ix, std::string_view nombre, const ArchivoWeb& archivo) {
+  const std::string_view datos = archivo.datos;
   const bool head = ix.peticion.metodo == "HEAD";
   ponerCabecera(ix.respuesta, "Content-Type", tipoDeArchivo(nombre, datos));
   ponerCabecera(ix.respuesta, "Accept-Ranges", "bytes");
+  // Con copia gzip, lo que se manda depende de Accept-Encoding: que ninguna caché intermedia
+  // dé una a quien pidió la otra.
+  const bool conGzip = !archivo.gzip.empty() && archivo.gzip.size() < datos.size();
+  if (conGzip) ponerCabecera(ix.respuesta, "Vary", "Accept-Encoding");
 
   // Sin fecha ni etiqueta, un If-Range nunca coincide: se sirve el archivo entero.
   Rangos rangos;
@@ -142,6 +157,15 @@ void servirArchivo(Intercambio& ix, std::string_view nombre, std::string_view da
     ponerCabecera(ix.respuesta, "Content-Length", std::to_string(cuerpo.size()));
     fijarEstado(ix, 206);
     if (!head) escribir(ix, cuerpo);
+    return;
+  }
+  // Los rangos de arriba son siempre del archivo sin comprimir; el archivo entero va comprimido
+  // si el cliente lo admite.
+  if (conGzip && aceptaGzip(codificacionesAdmitidas(ix.peticion.cabeceras))) {
+    ponerCabecera(ix.respuesta, "Content-Encoding", "gzip");
+    ponerCabecera(ix.respuesta, "Content-Length", std::to_string(archivo.gzip.size()));
+    fijarEstado(ix, 200);
+    if (!head) escribir(ix, archivo.gzip);
     return;
   }
   ponerCabecera(ix.respuesta, "Content-Length", total);
