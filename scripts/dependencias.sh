@@ -2,7 +2,7 @@
 # Instala los paquetes de Debian que falten. Con "pruebas", también los de las pruebas.
 # No dice nada cuando ya está todo.
 set -euo pipefail
-paquetes=(cmake g++ make pkg-config esbuild libboost1.81-dev libcurl4-openssl-dev nlohmann-json3-dev libsecret-1-dev)
+paquetes=(cmake g++ make pkg-config esbuild gzip libboost1.81-dev libcurl4-openssl-dev nlohmann-json3-dev libsecret-1-dev)
 if [ "${1:-}" = pruebas ]; then
   paquetes+=(libgtest-dev clang libclang-rt-14-dev chromium gnome-keyring dbus dbus-x11 libsecret-tools iproute2 util-linux python3 python3-docx unzip slowhttptest openssl desktop-file-utils dpkg-dev)
   command -v node >/dev/null || paquetes+=(nodejs npm)
