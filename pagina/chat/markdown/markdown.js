@@ -38,7 +38,7 @@ function sacarBloques(texto, bloques) {
     const inicio = salto < 0 ? texto.length : salto + 1;
     const cierra = texto.indexOf('```', inicio);
     const fin = cierra < 0 ? texto.length : cierra;
-    const contenido = texto.charCodeAt(fin - 1) === 10 && fin > inicio ? texto.slice(inicio, fin - 1) : texto.slice(inicio, fin);
+    const contenido = fin > inicio && texto.charCodeAt(fin - 1) === 10 ? texto.slice(inicio, fin - 1) : texto.slice(inicio, fin);
     trozos.push(texto.slice(desde, abre), '\n\u0000' + bloques.length + '\u0000\n');
     bloques.push([lengua, contenido]);
     desde = cierra < 0 ? texto.length : cierra + 3;
