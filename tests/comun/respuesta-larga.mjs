@@ -3,7 +3,7 @@
 //   motor.responder({ ruta: '/api/chat', lineas: lineasMotor(markdownLargo(100 * 1024)), entre: 8 });
 
 // Generador pseudoaleatorio con semilla fija (mulberry32): el mismo texto en cada pasada.
-function azar(semilla) {
+export function azar(semilla) {
   let s = semilla >>> 0;
   return () => {
     s = (s + 0x6d2b79f5) >>> 0;

@@ -5,21 +5,9 @@
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { markdownLargo } from '../comun/respuesta-larga.mjs';
+import { azar, markdownLargo } from '../comun/respuesta-larga.mjs';
 
 const HUELLAS = fileURLToPath(new URL('./markdown-variado.json', import.meta.url));
-
-// mulberry32 con semilla fija, como el generador de respuestas largas.
-function azar(semilla) {
-  let s = semilla >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 // Piezas que tocan cada regla del visor y sus bordes: vallas abiertas, cerradas, pegadas y con
 // lengua rara, los bloques «lista» y «documento», caracteres de marcado en todas partes, citas
