@@ -161,16 +161,12 @@ void servirArchivo(Intercambio& ix, std::string_view nombre, const ArchivoWeb& a
   }
   // Los rangos de arriba son siempre del archivo sin comprimir; el archivo entero va comprimido
   // si el cliente lo admite.
-  if (conGzip && aceptaGzip(codificacionesAdmitidas(ix.peticion.cabeceras))) {
-    ponerCabecera(ix.respuesta, "Content-Encoding", "gzip");
-    ponerCabecera(ix.respuesta, "Content-Length", std::to_string(archivo.gzip.size()));
-    fijarEstado(ix, 200);
-    if (!head) escribir(ix, archivo.gzip);
-    return;
-  }
-  ponerCabecera(ix.respuesta, "Content-Length", total);
+  const bool comprimido = conGzip && aceptaGzip(codificacionesAdmitidas(ix.peticion.cabeceras));
+  if (comprimido) ponerCabecera(ix.respuesta, "Content-Encoding", "gzip");
+  const std::string_view cuerpo = comprimido ? archivo.gzip : datos;
+  ponerCabecera(ix.respuesta, "Content-Length", std::to_string(cuerpo.size()));
   fijarEstado(ix, 200);
-  if (!head) escribir(ix, datos);
+  if (!head) escribir(ix, cuerpo);
 }
 }  // namespace
 
