@@ -116,7 +116,7 @@ const f = (x, d = 2) => x.toFixed(d).replace('.', ',');
 export function informeVisores({ versiones, resultados }) {
   const L = ['## Visor de Markdown frente a markdown-it y marked', '',
     `markdown-it ${versiones['markdown-it']} y marked ${versiones.marked}, con su configuración por omisión, en Node ${process.version}. ` +
-    `CPU por dibujo, mediana de ${RONDAS} rondas; razón = caudal propio / caudal del otro, ronda a ronda (mediana, mín–máx).`, '',
+    `CPU por dibujo, con la salida hecha una sola cadena como la pide innerHTML; mediana de ${RONDAS} rondas; razón = caudal propio / caudal del otro, ronda a ronda (mediana, mín–máx).`, '',
     '| Entrada | KB | Página: ms (MB/s) | markdown-it: ms (MB/s) | marked: ms (MB/s) | Razón frente a markdown-it | Razón frente a marked |',
     '|---|---|---|---|---|---|---|'];
   for (const r of resultados) {
