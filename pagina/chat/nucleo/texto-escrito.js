@@ -2,7 +2,7 @@
 // `content` (tal cual si es texto; de una lista de partes, sus partes de texto en líneas).
 const esObjeto = (v) => !!v && typeof v === 'object' && !Array.isArray(v);
 
-export function textoDeContenido(content) {
+function textoDeContenido(content) {
   if (typeof content === 'string') return content;
   if (!Array.isArray(content)) return '';
   return content.filter((p) => esObjeto(p) && p.type === 'text' && typeof p.text === 'string').map((p) => p.text).join('\n');
