@@ -182,8 +182,9 @@ test('crear un widget con la recarga del panel caída enseña el código del rec
     await pagina.fill('#cDominios', 'otra.ejemplo.es');
     await pagina.$eval('#cColor', (c) => { c.value = '#1d4ed8'; });
     await pagina.click('#confirmarClave');
-    await pagina.waitForSelector('#dlgCodigo[open]');
+    // El aviso dura 3,2 s: se espera antes que el diálogo, que se queda abierto.
     await esperarAviso(pagina, 'Panel caído');
+    await pagina.waitForSelector('#dlgCodigo[open]');
     const nueva = dev().claves[0];
     assert.equal(nueva.nombre, 'Otra web');
     assert.equal(await pagina.textContent('#codigoWidget'),
