@@ -29,6 +29,16 @@ export function fragmento(origen, clave) {
   const color = /^#[0-9a-f]{6}$/i.test(clave.color) ? clave.color : COLOR_DEF;
   return `<script src="${origen}/widget.js"\n        data-clave="${publica}"\n        data-color="${color}" async></script>`;
 }
+// La clave recién creada cuyo código se enseña: la que describe la propia respuesta al guardar
+// (su `publica`, con lo que se mandó); sin ella, la primera de un panel recién recargado (la nube
+// las da de la más nueva a la más vieja). Con un panel que no se pudo recargar, ninguna: su
+// primera clave sería otra.
+export function claveCreada(cuerpo, respuesta, panelRecargado) {
+  if (typeof respuesta?.publica === 'string' && respuesta.publica) {
+    return { ...cuerpo, id: typeof respuesta.id === 'string' ? respuesta.id : '', publica: respuesta.publica };
+  }
+  return panelRecargado?.claves?.[0] || null;
+}
 // En el ejemplo de la API solo va el principio de la clave secreta.
 export function prefijoSecreta(secreta) {
   return String(secreta ?? '').slice(0, 12) + '…';

@@ -4,20 +4,22 @@ import { EN_ } from '../comun/idioma.js';
 import { urlWeb } from '../comun/url-segura.js';
 import { pedirDev } from './api.js';
 import { aviso } from './aviso.js';
+import { claveCreada } from './claves.js';
 import { abrirCodigo, abrirSecreta, conectarDialogos } from './dialogos.js';
 import { pintarPanel, verVista } from './vista.js';
 
 const $ = (id) => document.getElementById(id);
-let ultimo = null;
 
+// El panel recién pintado, o null si no se pudo (sin sesión, cerrado o fallo).
 async function cargar() {
   const r = await pedirDev();
-  if (!r.ok && r.sinSesion) return verVista('entrar');
-  if (!r.ok) return aviso(r.error);
-  if (!r.datos.activo) return verVista('cerrado');
-  ultimo = r.datos;
+  if (!r.ok && r.sinSesion) verVista('entrar');
+  else if (!r.ok) aviso(r.error);
+  else if (!r.datos.activo) verVista('cerrado');
+  if (!r.ok || !r.datos.activo) return null;
   pintarPanel(r.datos, acciones);
   verVista('panel');
+  return r.datos;
 }
 
 // Una acción que falla lo dice; sin sesión, además, la página pasa a la entrada.
@@ -36,9 +38,10 @@ async function accion(cuerpo, hecho) {
 const abrirClave = conectarDialogos({
   guardar: (cuerpo) => pedirDev(cuerpo),
   async despues(cuerpo, r) {
-    await cargar();
+    const panel = await cargar();
+    const creada = cuerpo.accion === 'crear' && cuerpo.tipo === 'widget' ? claveCreada(cuerpo, r.datos, panel) : null;
     if (typeof r.datos.secreta === 'string' && r.datos.secreta) abrirSecreta(r.datos.secreta);
-    else if (cuerpo.accion === 'crear' && cuerpo.tipo === 'widget' && ultimo?.claves?.[0]) abrirCodigo(ultimo.claves[0]);
+    else if (creada) abrirCodigo(creada);
     else aviso('Guardado');
   },
 });

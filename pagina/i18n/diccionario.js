@@ -670,6 +670,7 @@ const LISTAS = {
   'Cada mes': 'Every month',
   'Cada año': 'Every year',
   'Recordatorio guardado': 'Reminder saved',
+  'Sin conexión. El recordatorio no se ha guardado.': 'No connection. The reminder was not saved.',
   'Sin conexión.': 'No connection.',
 };
 

@@ -501,10 +501,11 @@ export const MANEJADORES = {
           return { cuerpo: { ok: true } };
         }
         const nueva = { id: 'k' + hex(4), tipo: b.tipo, activo: true, mensajes: 0, gastado: 0, usado: 0, ...campos };
-        const r = { ok: true };
+        const r = { ok: true, id: nueva.id };
         if (b.tipo === 'widget') {
           nueva.publica = publicaNueva();
           nueva.pista = 'bw_…' + nueva.publica.slice(-4);
+          r.publica = nueva.publica;
         } else {
           r.secreta = 'sk-brisel-' + hex(20);
           nueva.pista = 'sk-…' + r.secreta.slice(-4);

@@ -212,6 +212,22 @@ test('versión web: una compartida se abre desde su página, se ve como texto y 
   }
 });
 
+test('versión web: una compartida sin ningún mensaje que enseñar no crea nada y lo dice', async () => {
+  e.nube.datos.compartidos.set('Vacia123', { id: 'Vacia123', clave: 'k', tipo: 'chat', titulo: 'Vacía', lang: 'es',
+    mensajes: [{ r: 'evento', t: 'Tiras el dado' }, { r: 'yo', t: '   ' }] });
+  const pagina = await e.nav.newPage();
+  await pagina.addInitScript(apuntarAvisos);
+  try {
+    await pagina.goto(`${e.nube.url}/app/?ver=Vacia123`);
+    await arrancada(pagina);
+    await hastaAviso(pagina, 'No se ha podido abrir la conversación compartida');
+    assert.deepEqual(await conversaciones(pagina), []);
+    assert.equal(await pagina.$$eval('#lista .conv', (l) => l.length), 0);
+  } finally {
+    await pagina.close();
+  }
+});
+
 test('en el escritorio, ?ver= no puede abrir nada y lo dice', async () => {
   e.nube.datos.compartidos.set('Ver12345', { id: 'Ver12345', clave: 'k', tipo: 'chat', titulo: 'T', mensajes: [{ r: 'yo', t: 'a' }] });
   const { pagina, propios } = await abrir(undefined, { ruta: '/?ver=Ver12345' });

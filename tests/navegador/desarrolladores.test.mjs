@@ -60,6 +60,18 @@ test('sin sesión, la entrada; al entrar, el panel con sus cifras; con el acceso
       barras: [...document.querySelectorAll('#barras .barra')].map((b) => [b.classList.contains('vacia'), b.style.height, b.title]),
       uso: document.getElementById('resumenUso').textContent,
       movs: [...document.querySelectorAll('#movimientos tr')].map((tr) => [...tr.cells].map((c) => c.textContent)),
+      // El color de cada importe frente al verde hoja y al gris musgo de la marca.
+      colores: (() => {
+        const tono = (v) => {
+          const p = document.body.appendChild(document.createElement('span'));
+          p.style.color = `var(${v})`;
+          const c = getComputedStyle(p).color;
+          p.remove();
+          return c;
+        };
+        const nombres = { [tono('--hoja')]: 'hoja', [tono('--musgo')]: 'musgo' };
+        return [...document.querySelectorAll('#movimientos tr')].map((tr) => nombres[getComputedStyle(tr.cells[2]).color] || getComputedStyle(tr.cells[2]).color);
+      })(),
       inyectado: !!document.getElementById('inyectado') || document.querySelectorAll('#vistaPanel img').length,
       titulo: document.title,
     }));
@@ -75,6 +87,7 @@ test('sin sesión, la entrada; al entrar, el panel con sus cifras; con el acceso
     assert.deepEqual(vista.movs.map((m) => m.slice(1)), [['Saldo de bienvenida', '+5,00 €'], ['Uso de Web de la tienda', '-0,50 €'],
       ['<img src=x onerror="document.title=1">', '-0,01230 €']]);
     assert.equal(vista.movs[2][0], '—');
+    assert.deepEqual(vista.colores, ['hoja', 'musgo', 'musgo']);
     assert.equal(vista.inyectado, 0, 'lo que manda la nube se ve como texto');
     assert.notEqual(vista.titulo, '1');
     assert.equal(await tarjeta(pagina, '<b id="inyectado">Tienda</b>').count(), 1);
@@ -159,7 +172,32 @@ test('claves: crear un widget enseña su código, editar guarda, pausar, activar
   await pagina.close();
 });
 
-test('una sesión que caduca a mitad: guardar falla y el diálogo conserva lo escrito; pausar falla y pide entrar', async () => {
+test('crear un widget con la recarga del panel caída enseña el código del recién creado', async () => {
+  const pagina = await entrarWeb();
+  try {
+    await pagina.route('**/nube/dev', (r) => (r.request().method() === 'GET'
+      ? r.fulfill({ status: 500, contentType: 'application/json', body: '{"error":"Panel caído"}' }) : r.continue()));
+    await pagina.click('#btnNuevoWidget');
+    await pagina.fill('#cNombre', 'Otra web');
+    await pagina.fill('#cDominios', 'otra.ejemplo.es');
+    await pagina.$eval('#cColor', (c) => { c.value = '#1d4ed8'; });
+    await pagina.click('#confirmarClave');
+    // El aviso dura 3,2 s: se espera antes que el diálogo, que se queda abierto.
+    await esperarAviso(pagina, 'Panel caído');
+    await pagina.waitForSelector('#dlgCodigo[open]');
+    const nueva = dev().claves[0];
+    assert.equal(nueva.nombre, 'Otra web');
+    assert.equal(await pagina.textContent('#codigoWidget'),
+      `<script src="${e.nube.url}/widget.js"\n        data-clave="${nueva.publica}"\n        data-color="#1d4ed8" async></script>`);
+    assert.equal(await pagina.textContent('#dominiosCodigo'), 'otra.ejemplo.es');
+    assert.deepEqual(pagina.errores, []);
+  } finally {
+    if (dev().claves[0]?.nombre === 'Otra web') dev().claves.shift();
+    await pagina.close();
+  }
+});
+
+test('una sesión que caduca a mitad: guardar falla y el diálogo conserva lo escrito; pausar y recargar fallan y piden entrar', async () => {
   const pagina = await entrarWeb();
   const k = dev().claves.find((x) => x.id === 'k1');
   await tarjeta(pagina, k.nombre).getByRole('button', { name: 'Editar' }).click();
@@ -179,6 +217,17 @@ test('una sesión que caduca a mitad: guardar falla y el diálogo conserva lo es
   await hastaQue(async () => (await vistas(pagina)).entrar, { que: 'la entrada' });
   assert.deepEqual(pagina.errores, []);
   await pagina.close();
+
+  // Al recargar saldo, igual: el fallo se dice y la página pasa a la entrada sin ir al pago.
+  const otra = await entrarWeb();
+  await e.nav.clearCookies();
+  await otra.click('#btnRecargar');
+  await esperarAviso(otra, 'Inicia sesión para usar el panel.');
+  await hastaQue(async () => (await vistas(otra)).entrar, { que: 'la entrada tras recargar' });
+  assert.deepEqual(await vistas(otra), { entrar: true, cerrado: false, panel: false });
+  assert.equal(otra.url(), e.nube.url + PANEL);
+  assert.deepEqual(otra.errores, []);
+  await otra.close();
 });
 
 test('recarga: al pago y de vuelta con el saldo sumado y la dirección limpia; un fallo o una dirección rara no salen', async () => {

@@ -256,7 +256,7 @@ const cuentaActivos = (pagina) => pagina.textContent('#dlgRecordatorios .rcCuent
 // La fecha, " · " y la repetición.
 const LINEA = (repetir) => new RegExp('^\\p{L}{3,4}\\.?, \\d{1,2} \\p{L}{3,4}\\.?(?: \\d{4})?, \\d\\d:\\d\\d · ' + repetir + '$', 'u');
 
-test('recordatorios: añadir con su fecha y repetición, borrar, la cuenta de activos y el rechazo de la nube', async () => {
+test('recordatorios: añadir con su fecha y repetición, borrar, la cuenta de activos, el rechazo de la nube y sin red', async () => {
   const pagina = await web('/app/?recordatorios=1');
   try {
     await pagina.waitForSelector('#dlgRecordatorios[open] .rcForm');
@@ -300,6 +300,16 @@ test('recordatorios: añadir con su fecha y repetición, borrar, la cuenta de ac
     await pagina.click('#dlgRecordatorios .rcForm button[type="submit"]');
     await pagina.waitForSelector('#dlgRecordatorios .rcForm .lsError:not(.oculto)');
     assert.equal(await pagina.textContent('#dlgRecordatorios .rcForm .lsError'), 'Ya tienes 10 recordatorios activos, el máximo de tu plan.');
+    assert.equal(mias().recordatorios.length, 10);
+
+    // Sin red al añadir: la línea de error dice que no se guardó y lo escrito sigue ahí.
+    await pagina.route('**/nube/recordatorios', (r) => (r.request().method() === 'POST' ? r.abort() : r.continue()));
+    await pagina.fill('#rcTexto', 'Sin red');
+    await pagina.click('#dlgRecordatorios .rcForm button[type="submit"]');
+    await hastaQue(async () => (await pagina.textContent('#dlgRecordatorios .rcForm .lsError')) === 'Sin conexión. El recordatorio no se ha guardado.',
+      { que: 'el aviso de que no se guardó' });
+    assert.equal(await pagina.inputValue('#rcTexto'), 'Sin red');
+    assert.equal(await pagina.isEnabled('#dlgRecordatorios .rcForm button[type="submit"]'), true);
     assert.equal(mias().recordatorios.length, 10);
     assert.deepEqual(pagina.errores, []);
   } finally {

@@ -7,7 +7,7 @@ import { escenario, abrirChat, arrancada, sembrar, hastaQue, apuntarAvisos, avis
 import { PLANES } from '../falsos/nube.mjs';
 
 let e;
-// Al oeste de UTC: una fecha leída como hora local saldría un día antes.
+// Al oeste de UTC: el pago de las 00:30 UTC fue la tarde anterior en la hora del equipo.
 before(async () => { e = await escenario({ motor: {}, nube: {}, navegador: { timezoneId: 'America/Los_Angeles' } }); });
 after(async () => { await e?.cerrar(); });
 
@@ -16,6 +16,8 @@ const GRATIS = { plan: 'gratis', planNombre: 'Gratis', suscripcion: false, estad
 const ESPERA = { ms: 25000 };
 
 const abierto = (pagina, id) => pagina.evaluate((d) => document.getElementById(d).open, id);
+// Lo que contesta el lanzador, con estado 200, cuando no llega a la nube.
+const SIN_NUBE = { cuerpo: { error: 'No hay conexión con Brisel Nube. Comprueba tu internet o usa el modo Privado.' } };
 
 // El chat del escritorio en modo Nube con la cuenta de prueba dentro.
 async function escritorio(cambios = {}, antes = async () => {}) {
@@ -225,12 +227,17 @@ test('escritorio: el portal se abre en otra pestaña; su fallo y una dirección 
   }
 });
 
-test('escritorio: facturas con su fecha del día, textos de la nube como texto y la factura completa descargada', async () => {
+test('escritorio: facturas con el día de la hora local, textos de la nube como texto y la factura completa descargada', async () => {
   const facturas = e.nube.datos.facturas;
   facturas[0].fecha = '2026-03-02 00:30:00';
   facturas[1].concepto = '<b>Plan</b> Plus · febrero';
   const { pagina } = await escritorio();
   try {
+    e.nube.responder('facturas', SIN_NUBE);
+    await desdeCuenta(pagina, 'abrirFacturas');
+    await hastaQue(async () => (await pagina.textContent('#dlgFacturas .facturasLista')) === 'No se pudieron cargar tus facturas.',
+      { que: 'el fallo sin nube' });
+    await pagina.keyboard.press('Escape');
     await desdeCuenta(pagina, 'abrirFacturas');
     await pagina.waitForSelector('#dlgFacturas .factura');
     const filas = () => pagina.$$eval('#dlgFacturas .factura', (l) => l.map((f) => [
@@ -238,7 +245,7 @@ test('escritorio: facturas con su fecha del día, textos de la nube como texto y
       f.querySelector('.facturaImporte').textContent.replace(/\u00a0/g, ' '), f.querySelector('.facturaConcepto').textContent,
       [...f.querySelectorAll('.facturaAcc a, .facturaAcc button')].map((a) => a.textContent).join(' | ')]));
     assert.deepEqual(await filas(), [
-      ['B2026-000123', '2 mar 2026', '9,99 €', 'Plan Plus · marzo', 'Descargar | Factura con mis datos'],
+      ['B2026-000123', '1 mar 2026', '9,99 €', 'Plan Plus · marzo', 'Descargar | Factura con mis datos'],
       ['B2026-000087', '2 feb 2026', '9,99 €', '<b>Plan</b> Plus · febrero · Devuelto', 'Descargar factura | Rectificativa R2026-000004'],
       ['Factura en preparación', '20 mar 2026', '10,00 €', '500 mensajes', ''],
     ]);
@@ -293,9 +300,12 @@ test('escritorio: invitar enseña el enlace y quién se ha unido; sin invitació
     e.nube.responder('regalos', { cuerpo: { invitacion: { ...e.nube.datos.invitacion, paraTi: 50, enlace: 'javascript:alert(1)' } } });
     await desdeCuenta(pagina, 'abrirInvitar');
     await hastaQue(async () => (await avisos(pagina)).filter((t) => t === 'No se pudo cargar tu enlace.').length === 2);
+    e.nube.responder('regalos', SIN_NUBE);
+    await desdeCuenta(pagina, 'abrirInvitar');
+    await hastaQue(async () => (await avisos(pagina)).filter((t) => t === 'No se pudo cargar tu enlace.').length === 3, { que: 'el fallo sin nube' });
     e.nube.responder('regalos', { cuerpo: {} });
     await desdeCuenta(pagina, 'abrirInvitar');
-    await hastaQue(() => e.nube.peticiones.filter((p) => p.nombre === 'regalos').length === 6, { que: 'la última petición' });
+    await hastaQue(() => e.nube.peticiones.filter((p) => p.nombre === 'regalos').length === 7, { que: 'la última petición' });
     await new Promise((r) => setTimeout(r, 300));
     assert.equal(await abierto(pagina, 'dlgInvitar'), false);
   } finally {

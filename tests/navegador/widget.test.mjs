@@ -70,7 +70,7 @@ async function enviar(pagina, texto, n) {
 }
 const burbujas = (pagina) => marco(pagina).locator('.msg').evaluateAll((bs) => bs.map((b) => [b.className, b.textContent]));
 
-test('en otra web: un solo botón, abre el panel de la nube, conversa y lo cierra su propio mensaje', async () => {
+test('en otra web: un solo botón, abre el panel de la nube, conversa y lo cierra solo su propio mensaje, del origen y la ventana del panel', async () => {
   const pagina = await abrirSitio(`?texto=${encodeURIComponent('¿Te ayudo?')}&hostil=${encodeURIComponent(`http://localhost:${sitio.address().port}`)}`);
   assert.equal(await boton(pagina).count(), 1, 'dos copias del guion, un botón');
   assert.equal(await boton(pagina).getAttribute('aria-label'), '¿Te ayudo?');
@@ -96,11 +96,22 @@ test('en otra web: un solo botón, abre el panel de la nube, conversa y lo cierr
   assert.equal(p.cabeceras['x-brisel-clave'], clave);
   assert.deepEqual(p.json, { messages: [{ role: 'user', content: 'Hola' }] });
 
-  // Mensajes de cierre de otros: la propia página, un marco de otro origen y el panel con otro texto.
+  // Mensajes de cierre de otros: la propia página, un marco de otro origen, el panel con otro texto
+  // y otro marco del origen de la nube que no es el del panel (origen bueno, ventana no).
   await pagina.evaluate(() => window.postMessage('brisel:cerrar', '*'));
   await pagina.evaluate(() => document.getElementById('hostil').contentWindow.postMessage('dispara', '*'));
   await panel.evaluate(() => { parent.postMessage('brisel:cerrar ', '*'); parent.postMessage('fin', '*'); });
-  await hastaQue(() => pagina.evaluate(() => recibidos.filter(([, d]) => d === 'fin').length === 2), { que: 'los dos «fin»' });
+  const otroDeLaNube = `${nube.url}/nube/widget?k=otro`;
+  await pagina.evaluate((src) => new Promise((ok) => {
+    const f = document.createElement('iframe');
+    f.id = 'otroDeLaNube';
+    f.onload = ok;
+    f.src = src;
+    document.body.append(f);
+  }), otroDeLaNube);
+  const marcoDeLaNube = await (await pagina.$('#otroDeLaNube')).contentFrame();
+  await marcoDeLaNube.evaluate(() => { parent.postMessage('brisel:cerrar', '*'); parent.postMessage('fin', '*'); });
+  await hastaQue(() => pagina.evaluate(() => recibidos.filter(([, d]) => d === 'fin').length === 3), { que: 'los tres «fin»' });
   assert.equal(await marcoVisible(pagina), true, 'nada de eso lo cierra');
   assert.equal(await boton(pagina).getAttribute('aria-expanded'), 'true');
 
@@ -114,6 +125,16 @@ test('en otra web: un solo botón, abre el panel de la nube, conversa y lo cierr
   await boton(pagina).click();
   await hastaQue(async () => (await marco(pagina).locator('.msg').count()) === 3, { que: 'la conversación guardada' });
   assert.deepEqual((await burbujas(pagina)).slice(1), [['msg yo', 'Hola'], ['msg ia', 'Recibidos 1 mensajes. Has dicho: Hola']]);
+
+  // El marco del panel llevado a otro origen: la ventana es la suya, el origen no; no lo cierra.
+  const ajeno = `http://localhost:${sitio.address().port}/hostil.html`;
+  const delPanel = await (await pagina.$('iframe[title="Chat"]')).contentFrame();
+  await pagina.evaluate((u) => { document.querySelector('iframe[title="Chat"]').contentWindow.location.href = u; }, ajeno);
+  await delPanel.waitForURL(ajeno);
+  await delPanel.evaluate(() => { parent.postMessage('brisel:cerrar', '*'); parent.postMessage('fin', '*'); });
+  await hastaQue(() => pagina.evaluate(() => recibidos.some(([, d]) => d === 'fin')), { que: 'el «fin» del marco llevado a otro origen' });
+  assert.equal(await marcoVisible(pagina), true, 'otro origen en el marco no lo cierra');
+  assert.equal(await boton(pagina).getAttribute('aria-expanded'), 'true');
   assert.deepEqual(pagina.errores, []);
   await pagina.close();
 });

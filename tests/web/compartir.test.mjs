@@ -58,13 +58,18 @@ test('abrir una publicada: quién habla, fuentes de vuelta, título y temporal',
     { role: 'assistant', texto: 'Buenas', content: 'Buenas', modo: 'nube', fuentes: [{ url: 'https://a.es', titulo: 'A' }, { url: 'https://b.es', titulo: '' }] },
   ] });
   assert.equal('visible' in c.mensajes[0], false);
+  const uno = [{ r: 'yo', t: 'Hola' }];
   for (const [titulo, en, esperado] of [['', false, 'Conversación compartida'], ['  ', true, 'Shared conversation'], [undefined, false, 'Conversación compartida']]) {
-    const sin = convDesdeCompartida({ titulo, mensajes: [] }, { ...opciones, en });
+    const sin = convDesdeCompartida({ titulo, mensajes: uno }, { ...opciones, en });
     assert.equal(sin.titulo, esperado);
     assert.equal(sin.tituloAuto, undefined);
   }
-  assert.equal(convDesdeCompartida({ mensajes: [] }, { ...opciones, temporal: true }).temporal, true);
-  for (const roto of [null, [], 'x', { titulo: 'sin mensajes' }, { mensajes: 'no' }]) assert.equal(convDesdeCompartida(roto, opciones), null);
+  assert.equal(convDesdeCompartida({ mensajes: uno }, { ...opciones, temporal: true }).temporal, true);
+  // Sin ningún mensaje que se pueda enseñar no sale conversación (no se crea ninguna vacía).
+  const rotos = [null, [], 'x', { titulo: 'sin mensajes' }, { mensajes: 'no' }, { titulo: 'Viaje', mensajes: [] },
+    { titulo: 'Viaje', mensajes: [{ r: 'evento', t: 'Tiras el dado' }, { r: 'yo', t: 7 }, null] },
+    { titulo: 'Viaje', mensajes: [{ r: 'yo', t: '  ' }, { r: 'ia', t: '\n' }] }];
+  for (const roto of rotos) assert.equal(convDesdeCompartida(roto, opciones), null, JSON.stringify(roto));
 });
 
 test('las direcciones para enviar el enlace llevan el texto y la dirección codificados', () => {
@@ -88,6 +93,7 @@ test('el diálogo según el enlace: sin él, al día o atrasado', () => {
     ['sin enlace', { mensajes }, 'Crear enlace', true, false, false],
     ['al día', { mensajes, compartido: reg }, 'Enlace al día', false, true, false],
     ['con mensajes nuevos', { mensajes: [...mensajes, yo('e'), ia('f')], compartido: reg }, 'Actualizar enlace', true, true, true],
+    ['con un solo mensaje nuevo', { mensajes: [...mensajes, yo('e')], compartido: reg }, 'Actualizar enlace', true, true, true],
   ]) {
     const e = estadoDialogo(c);
     assert.deepEqual([e.boton, e.activo, e.enlace, e.nota !== ''], [boton, activo, enlace, nota], caso);

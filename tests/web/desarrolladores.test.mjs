@@ -2,7 +2,7 @@
 // dinero, las fechas y las barras de uso.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cuerpoClave, fragmento, prefijoSecreta } from '../../pagina/desarrolladores/claves.js';
+import { claveCreada, cuerpoClave, fragmento, prefijoSecreta } from '../../pagina/desarrolladores/claves.js';
 import { numero, euros, decimalesSaldo, importeMovimiento, importeRecarga, fecha, uso } from '../../pagina/desarrolladores/formato.js';
 
 const BASE = { id: '', tipo: 'widget', nombre: ' Tienda ', dominios: ' a.es, b.es ', asistente: 'Ana', color: '#AABBCC',
@@ -55,6 +55,25 @@ test('el código del widget: tres líneas con el origen de la página; nada ajen
   assert.ok(!hostil.includes('onload="'), hostil);
   assert.match(hostil, /data-color="#8fdc5a"/);
   assert.equal(prefijoSecreta('sk-brisel-0123456789abcdef'), 'sk-brisel-01…');
+});
+
+test('el código tras crear un widget: el de la respuesta al guardar; si no la trae, el del panel recién recargado', () => {
+  const cuerpo = cuerpoClave({ ...BASE, dominios: 'mi.es', color: '#112233' }).cuerpo;
+  const otra = { id: 'k1', publica: 'bw_live_otra', color: '#8fdc5a' };
+  const casos = [
+    // [caso, respuesta, panel recargado, publica, id]
+    ['con la respuesta y sin panel', { ok: true, id: 'k9', publica: 'bw_live_nueva' }, null, 'bw_live_nueva', 'k9'],
+    ['la respuesta manda sobre el panel', { ok: true, id: 'k9', publica: 'bw_live_nueva' }, { claves: [otra] }, 'bw_live_nueva', 'k9'],
+    ['sin ella, la primera del panel recién recargado', { ok: true }, { claves: [otra] }, 'bw_live_otra', 'k1'],
+    ['sin ella ni panel, ninguna', { ok: true }, null, null, null],
+    ['una publica que no es texto no vale', { ok: true, publica: 7 }, null, null, null],
+  ];
+  for (const [caso, respuesta, panel, publica, id] of casos) {
+    const k = claveCreada(cuerpo, respuesta, panel);
+    assert.deepEqual(k && [k.publica, k.id], publica && [publica, id], caso);
+  }
+  const k = claveCreada(cuerpo, { publica: 'bw_live_nueva' }, null);
+  assert.deepEqual([k.color, k.dominios], ['#112233', 'mi.es']);
 });
 
 test('dinero en formato español: saldo, movimientos, miles y redondeo', () => {

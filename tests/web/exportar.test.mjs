@@ -197,6 +197,9 @@ test('el Markdown de una conversación: lo escrito, sin adjuntos leídos, sin ra
       { role: 'assistant', texto: 'Antes <think>a medias' },
       // Abierta desde un enlace compartido: sin `visible`.
       { role: 'user', content: 'Gracias' },
+      // Guardada con partes y sin `visible`: sus partes de texto, sin la imagen.
+      { role: 'user', content: [{ type: 'text', text: '¿Y esto?' }, { type: 'image_url', image_url: { url: 'data:image/png;base64,AA' } },
+        { type: 'text', text: 'Mira la foto.' }] },
     ],
   };
   assert.equal(textoConversacion(c), [
@@ -207,6 +210,7 @@ test('el Markdown de una conversación: lo escrito, sin adjuntos leídos, sin ra
     '**Brisel:** Resumen: **bien**.',
     '**Brisel:** Antes ',
     '**Tú:** Gracias',
+    '**Tú:** ¿Y esto?\nMira la foto.',
   ].join('\n\n'));
 });
 

@@ -104,19 +104,24 @@ test('códigos: sin espacios, en mayúsculas y como mucho 40 caracteres', () => 
   }
 });
 
-test('fecha de factura: el día escrito, sea cual sea la zona del equipo', () => {
+test('fecha de factura: el instante UTC visto en la zona del equipo, con el formato español', () => {
   const casos = [
-    ['2026-03-02 10:15:00', '2 mar 2026'],
-    ['2026-03-02 00:30:00', '2 mar 2026'],
-    ['2026-03-02 23:59:59', '2 mar 2026'],
-    ['2026-12-31', '31 dic 2026'],
-    ['2026-01-01T00:00:00Z', '1 ene 2026'],
-    ['2026-02-30 10:00:00', ''],
-    ['ayer', ''],
-    ['', ''],
-    [undefined, ''],
+    // [texto, zona, visto]
+    ['2026-03-02 10:15:00', 'Europe/Madrid', '2 mar 2026'],
+    ['2026-03-01 23:30:00', 'Europe/Madrid', '2 mar 2026'],
+    ['2026-03-01 23:30:00', 'UTC', '1 mar 2026'],
+    ['2026-03-02 00:30:00', 'America/Los_Angeles', '1 mar 2026'],
+    ['2026-03-02 23:59:59', 'Asia/Tokyo', '3 mar 2026'],
+    ['2026-12-31 23:00:00', 'Europe/Madrid', '1 ene 2027'],
+    ['2026-12-31', 'UTC', '31 dic 2026'],
+    ['2026-01-01T00:00:00Z', 'America/New_York', '31 dic 2025'],
+    ['2026-02-30 10:00:00', 'UTC', ''],
+    ['2026-03-02 24:30:00', 'UTC', ''],
+    ['ayer', 'UTC', ''],
+    ['', 'UTC', ''],
+    [undefined, 'UTC', ''],
   ];
-  for (const [texto, visto] of casos) assert.equal(fechaFactura(texto), visto, JSON.stringify(texto));
+  for (const [texto, zona, visto] of casos) assert.equal(fechaFactura(texto, zona), visto, JSON.stringify([texto, zona]));
 });
 
 // Temporizador a mano: cada vuelta se dispara cuando la prueba quiere.

@@ -57,7 +57,9 @@ test('configuración del panel: JSON con cada campo de su tipo, si no, ninguna',
   assert.deepEqual(leerConfig(JSON.stringify(bien)), bien);
   const nulos = ['', 'null', '{', '[]', '"texto"', '42',
     JSON.stringify({ ...bien, clave: 'pub_123' }), JSON.stringify({ ...bien, nombre: 7 }),
-    JSON.stringify({ ...bien, saludo: { html: '<b>' } }), JSON.stringify({ ...bien, color: ['#112233'] })];
+    JSON.stringify({ ...bien, saludo: { html: '<b>' } }), JSON.stringify({ ...bien, color: ['#112233'] }),
+    // Un valor falso de otro tipo tampoco pasa por campo vacío.
+    JSON.stringify({ ...bien, nombre: 0 }), JSON.stringify({ ...bien, saludo: false }), JSON.stringify({ ...bien, color: 0 })];
   for (const t of nulos) assert.equal(leerConfig(t), null, t);
   // Un color malo no anula: cae en el de siempre. Los que faltan quedan vacíos.
   assert.deepEqual(leerConfig(JSON.stringify({ clave: CLAVE, color: 'javascript:x' })),

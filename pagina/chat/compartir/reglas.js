@@ -2,17 +2,11 @@
 // de una publicada, las direcciones para enviar el enlace y lo que enseña el diálogo.
 import { sinCitas } from '../markdown/fuentes.js';
 import { separarRazon } from '../markdown/razon.js';
+import { textoEscrito } from '../nucleo/texto-escrito.js';
 import { urlWeb } from '../../comun/url-segura.js';
 
 const esTexto = (v) => typeof v === 'string';
 const esObjeto = (v) => !!v && typeof v === 'object' && !Array.isArray(v);
-
-// El texto de `content`: tal cual si es texto; de una lista de partes, sus partes de texto.
-function textoDeContenido(content) {
-  if (esTexto(content)) return content;
-  if (!Array.isArray(content)) return '';
-  return content.filter((p) => esObjeto(p) && p.type === 'text' && esTexto(p.text)).map((p) => p.text).join('\n');
-}
 
 // Solo direcciones web: lo demás no se publica ni se enlaza al volver.
 function fuentesPublicadas(m) {
@@ -28,7 +22,7 @@ export function mensajesParaCompartir(c) {
   for (const m of c && Array.isArray(c.mensajes) ? c.mensajes : []) {
     if (!esObjeto(m) || m.error) continue;
     if (m.role === 'user') {
-      const t = esTexto(m.visible) ? m.visible : textoDeContenido(m.content);
+      const t = textoEscrito(m);
       if (t.trim()) publicados.push({ r: 'yo', t });
     } else if (m.role === 'assistant') {
       const t = sinCitas(separarRazon(m).texto);
@@ -94,13 +88,15 @@ export function direccionesEnvio(titulo, url, en) {
   };
 }
 
-// La conversación nueva que sale de una publicada, o null si la respuesta no lo es. Las
-// preguntas no traen `visible`: se enseña su `content`. Las respuestas cuentan como de la nube.
+// La conversación nueva que sale de una publicada, o null si la respuesta no lo es o no trae
+// ningún mensaje. Las preguntas no traen `visible`: se enseña su `content`. Las respuestas
+// cuentan como de la nube.
 export function convDesdeCompartida(j, { id, ahora, temporal, en }) {
   if (!esObjeto(j) || !Array.isArray(j.mensajes)) return null;
   const mensajes = [];
   for (const m of j.mensajes) {
-    if (!esObjeto(m) || !esTexto(m.t)) continue;
+    // Un texto en blanco no se publica: si llega, no es un mensaje que se pueda seguir.
+    if (!esObjeto(m) || !esTexto(m.t) || !m.t.trim()) continue;
     if (m.r === 'yo') mensajes.push({ role: 'user', content: m.t });
     else if (m.r === 'ia') {
       const fuentes = (Array.isArray(m.fuentes) ? m.fuentes : [])
@@ -108,6 +104,8 @@ export function convDesdeCompartida(j, { id, ahora, temporal, en }) {
       mensajes.push({ role: 'assistant', texto: m.t, content: m.t, modo: 'nube', fuentes });
     }
   }
+  // Sin un solo mensaje que enseñar no hay conversación que abrir.
+  if (!mensajes.length) return null;
   const conTitulo = esTexto(j.titulo) && j.titulo.trim() !== '';
   const c = { id, titulo: conTitulo ? j.titulo : (en ? 'Shared conversation' : 'Conversación compartida'), fecha: ahora, asistente: 'general', mensajes };
   // El título con que se publicó se queda: seguirla no pide otro a la nube.

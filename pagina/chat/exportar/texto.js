@@ -1,6 +1,7 @@
 // La conversación como texto Markdown y el nombre de su archivo.
 import { sinCitas } from '../markdown/fuentes.js';
 import { separarRazon } from '../markdown/razon.js';
+import { textoEscrito } from '../nucleo/texto-escrito.js';
 
 const LARGO_NOMBRE = 60;
 const NOMBRE_VACIO = 'conversacion';
@@ -9,7 +10,7 @@ const NOMBRE_VACIO = 'conversacion';
 // respuesta sin razonamiento ni marcas de cita.
 export function textoConversacion(c) {
   const bloques = ((c && c.mensajes) || []).filter(Boolean).map((m) => (m.role === 'user'
-    ? '**Tú:** ' + (m.visible ?? m.content ?? '')
+    ? '**Tú:** ' + textoEscrito(m)
     : '**Brisel:** ' + sinCitas(separarRazon(m).texto)));
   return ['# ' + ((c && c.titulo) || ''), ...bloques].join('\n\n');
 }

@@ -8,6 +8,7 @@ import { aviso } from '../nucleo/aviso.js';
 import { REPETIR, MAX_RECORDATORIO, etiquetaRepetir, fechaAviso, inicioFormulario, leerRecordatorios, leerRespuestaListas } from './reglas.js';
 import { el, sinTraducir, poner, cargando, error } from './nodos.js';
 
+const NO_GUARDADO = 'Sin conexión. El recordatorio no se ha guardado.';
 export const INTRO_RECORDATORIOS = 'Brisel te manda un correo a la hora que elijas. También puedes pedirlo en el chat: «recuérdame pagar el alquiler el día 1 de cada mes».';
 
 let carga = 0;
@@ -82,9 +83,8 @@ function formulario(r) {
     try { zona = Intl.DateTimeFormat().resolvedOptions().timeZone || ''; } catch { /* sin zona */ }
     const respuesta = await enviar({ accion: 'crear', texto: texto.value.trim(), local: cuando.value, repetir: repetir.value, zona, idioma: idioma() });
     boton.disabled = false;
-    // Sin red el diálogo se queda como estaba, con lo escrito.
-    if (respuesta == null) return;
-    const { error: fallo, cuenta } = leerRespuestaListas(respuesta);
+    // Sin red el diálogo se queda como estaba, con lo escrito, y la línea de error lo dice.
+    const { error: fallo, cuenta } = respuesta == null ? { error: NO_GUARDADO, cuenta: false } : leerRespuestaListas(respuesta);
     if (cuenta) {
       dialogo().close();
       invitarACuenta();

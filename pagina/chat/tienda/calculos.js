@@ -117,16 +117,16 @@ export function normalizarCodigo(texto) {
 
 // --- Facturas ---
 
-const FECHA = /^(\d{4})-(\d{2})-(\d{2})(?:[ T]\d{2}:\d{2}(?::\d{2})?(?:\.\d+)?Z?)?$/;
-// "2 mar 2026": el día que dice el texto, tal cual, sin pasar por la zona horaria del equipo
-// (leído como hora local, al oeste de UTC saldría el día anterior). "" si no es una fecha.
-export function fechaFactura(texto) {
+const FECHA = /^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2}))?(?:\.\d+)?Z?)?$/;
+// "2 mar 2026": el texto viene en UTC; se lee como ese instante y se enseña el día que era en la
+// zona del equipo (o en `zona`), siempre con el formato español. "" si no es una fecha.
+export function fechaFactura(texto, zona) {
   const m = FECHA.exec(String(texto ?? '').trim());
   if (!m) return '';
-  const t = Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
-  const d = new Date(t);
-  if (d.getUTCMonth() !== Number(m[2]) - 1) return '';
-  return new Intl.DateTimeFormat('es-ES', { day: 'numeric', month: 'short', year: 'numeric', timeZone: 'UTC' }).format(d);
+  const [a, mes, dia, h = 0, min = 0, s = 0] = m.slice(1).map((v) => Number(v ?? 0));
+  const d = new Date(Date.UTC(a, mes - 1, dia, h, min, s));
+  if (d.getUTCMonth() !== mes - 1 || d.getUTCDate() !== dia || h > 23 || min > 59 || s > 59) return '';
+  return new Intl.DateTimeFormat('es-ES', { day: 'numeric', month: 'short', year: 'numeric', timeZone: zona }).format(d);
 }
 
 // --- Espera de un cambio tras pagar ---

@@ -1,6 +1,6 @@
 // Tus facturas: la lista de pagos con sus archivos y la factura con los datos fiscales.
 import { eur, fechaFactura } from './calculos.js';
-import { pedirNube } from './pago.js';
+import { pedirNube, textoError } from './pago.js';
 import { abrirDialogo } from '../nucleo/dialogos.js';
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
@@ -73,7 +73,8 @@ async function cargar(cuerpo, hecho = '') {
   let lista;
   try {
     const { ok, j } = await pedirNube('facturas');
-    if (!ok && !Array.isArray(j.facturas)) throw new Error('facturas');
+    // Sin nube, el lanzador del escritorio contesta 200 con `error`: es un fallo, no una lista vacía.
+    if (!Array.isArray(j.facturas) && (!ok || textoError(j, ''))) throw new Error('facturas');
     lista = (Array.isArray(j.facturas) ? j.facturas : []).filter((f) => f && typeof f === 'object');
   } catch {
     if (mia === carga) cuerpo.querySelector('.facturasLista').innerHTML = '<p class="facturasVacio">No se pudieron cargar tus facturas.</p>';

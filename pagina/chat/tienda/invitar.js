@@ -1,6 +1,6 @@
 // Invitar a amigos: el enlace personal, quién se ha unido y compartirlo.
 import { miles } from './calculos.js';
-import { pedirNube } from './pago.js';
+import { pedirNube, textoError } from './pago.js';
 import { aviso } from '../nucleo/aviso.js';
 import { abrirDialogo } from '../nucleo/dialogos.js';
 import { $ } from '../../comun/dom.js';
@@ -28,7 +28,8 @@ export async function abrirInvitar() {
   let inv = null;
   try {
     const { ok, j } = await pedirNube('regalos');
-    if (!ok) throw new Error('regalos');
+    // Sin nube, el lanzador del escritorio contesta 200 con `error`: no es «sin invitaciones».
+    if (!ok || (j.invitacion == null && textoError(j, ''))) throw new Error('regalos');
     inv = j.invitacion;
   } catch {
     aviso('No se pudo cargar tu enlace.');
