@@ -220,7 +220,10 @@ export function conectarLista() {
   al('#lista', 'click', alPulsar);
   al('#lista', 'keydown', alTeclear);
   al('#buscar', 'input', (e) => {
+    const antes = filtro;
     filtro = e.target.value || '';
+    // Al vaciar la búsqueda, la lista entera vuelve con la conversación abierta a la vista.
+    if (antes && !filtro) abiertaMostrada = undefined;
     pintarLista();
   });
 }
