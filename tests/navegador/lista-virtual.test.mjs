@@ -3,7 +3,7 @@
 // teclado y las acciones de fila llegan a filas que aún no tenían nodo.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, hastaQue } from './comun-chat.mjs';
+import { escenario, abrirChat, enviarTexto, finTurno, hastaQue } from './comun-chat.mjs';
 import { filasEnDom, sembrarConversaciones } from './comun-lista.mjs';
 
 const N = 20000;
@@ -93,4 +93,17 @@ test('abrir, renombrar y borrar la más vieja; la abierta vuelve a la vista al v
   await pagina.keyboard.press('End');
   assert.equal((await foco()).id, `c${N - 2}`);
   await dentroDelDom('tras borrar');
+});
+
+test('una respuesta recién acabada ya se encuentra: el índice sigue a lo que se guarda', async () => {
+  // Con la búsqueda puesta mientras llega la respuesta: el índice se hace antes de que acabe.
+  await buscar('conversación 0');
+  await pagina.click('#lista .conv[data-id="c0"] .convTitulo');
+  e.motor.responder({ ruta: '/api/chat', lineas: [{ message: { role: 'assistant', content: 'Los ornitorrincos ponen huevos.' }, done: false },
+    { message: { role: 'assistant', content: '' }, done: true, eval_count: 5, eval_duration: 1e9 }] });
+  await enviarTexto(pagina, '¿Qué mamífero pone huevos?');
+  await finTurno(pagina);
+  await buscar('ornitorrinco');
+  assert.deepEqual(await pagina.$$eval('#lista .conv', (l) => l.map((f) => f.dataset.id)), ['c0']);
+  await buscar('');
 });

@@ -33,17 +33,40 @@ export function textoIndexado(c) {
   return texto;
 }
 
+// El índice de la lista entera: el texto de cada conversación de `convs`, en su orden. Vale
+// mientras nada cambie fuera del buscador: quien cambia las conversaciones repinta la lista y lo
+// deja por rehacer (`indiceSucio`), y rehacerlo solo vuelve a pasar a minúsculas las que cambiaron.
+// Entre tecla y tecla, buscar es recorrer un arreglo de cadenas.
+let textos = [];
+let deLista = null;
+let sucio = true;
+export function indiceSucio() { sucio = true; preparacion++; }
+export function textosDe(lista) {
+  if (sucio || deLista !== lista || textos.length !== lista.length) {
+    textos = lista.map(textoIndexado);
+    deLista = lista;
+    sucio = false;
+  }
+  return textos;
+}
+
 // Con la página ya dibujada, el índice se prepara a tandas en tareas aparte: la primera tecla del
-// buscador no paga todo el historial de una vez. Una preparación nueva deja la anterior.
+// buscador no paga todo el historial de una vez. Un cambio de las conversaciones deja la
+// preparación en curso sin efecto (`indiceSucio`).
 const TANDA_INDICE = 2000;
 let preparacion = 0;
 export function prepararIndice(lista) {
+  if (!sucio && deLista === lista && textos.length === lista.length) return;
   const esta = ++preparacion;
-  const seguir = (desde) => {
+  const nuevos = [];
+  const seguir = () => {
     if (esta !== preparacion) return;
-    const hasta = Math.min(lista.length, desde + TANDA_INDICE);
-    for (let i = desde; i < hasta; i++) textoIndexado(lista[i]);
-    if (hasta < lista.length) setTimeout(seguir, 0, hasta);
+    const hasta = Math.min(lista.length, nuevos.length + TANDA_INDICE);
+    for (let i = nuevos.length; i < hasta; i++) nuevos.push(textoIndexado(lista[i]));
+    if (hasta < lista.length) return setTimeout(seguir, 0);
+    textos = nuevos;
+    deLista = lista;
+    sucio = false;
   };
-  setTimeout(seguir, 0, 0);
+  setTimeout(seguir, 0);
 }

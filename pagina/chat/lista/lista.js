@@ -8,8 +8,8 @@ import { aviso } from '../nucleo/aviso.js';
 import { actual, convs, persistir, ponerActual, ponerConvs, sinGuardar } from '../nucleo/conversaciones.js';
 import { invitarACuenta } from '../nucleo/dialogos.js';
 import { generando } from '../nucleo/estado.js';
-import { coincide, grupoDeConv } from './grupos.js';
-import { prepararIndice } from './indice.js';
+import { grupoDeConv } from './grupos.js';
+import { indiceSucio, prepararIndice, textosDe } from './indice.js';
 import { crearVentana } from './ventana.js';
 import { EN_ } from '../../comun/idioma.js';
 
@@ -114,17 +114,25 @@ function montar(lista) {
   ventana = crearVentana(lista, caja, { fila: filaK, clase: claseK, altos });
 }
 
+// Las conversaciones pudieron cambiar: quien las cambia llama aquí.
 export function pintarLista() {
+  indiceSucio();
+  dibujarLista();
+}
+// Solo cambió la búsqueda: el índice sigue valiendo.
+function dibujarLista() {
   const lista = $('#lista');
   if (!lista) return;
   if (!caja) montar(lista);
   const buscado = filtro.toLowerCase();
+  const textos = buscado ? textosDe(convs) : null;
   const ahora = Date.now();
   vista = [];
   cabeceras = [];
   let previo = null;
-  for (const c of convs) {
-    if (!coincide(c, buscado)) continue;
+  for (let i = 0; i < convs.length; i++) {
+    const c = convs[i];
+    if (textos && !textos[i].includes(buscado)) continue;
     const grupo = grupoDeConv(c, ahora);
     cabeceras.push(grupo !== previo ? grupo : null);
     previo = grupo;
@@ -224,9 +232,12 @@ export function conectarLista() {
     filtro = e.target.value || '';
     // Al vaciar la búsqueda, la lista entera vuelve con la conversación abierta a la vista.
     if (antes && !filtro) abiertaMostrada = undefined;
-    pintarLista();
+    dibujarLista();
   });
 }
 
 alGancho('pintarLista', pintarLista);
+// Cada vez que se guardan las conversaciones (una respuesta acabada, otra pestaña), el índice de
+// la búsqueda queda por rehacer.
+alGancho('marcarCambio', indiceSucio);
 alGancho('guardarTemporales', guardarTemporales);
