@@ -156,16 +156,20 @@ function dibujarLista() {
 }
 
 // Flechas, Inicio y Fin llevan de fila en fila por la lista entera, también a las que aún no
-// tienen nodo: la fila de destino se hace visible y su título recibe el foco.
-const TECLAS = new Set(['ArrowDown', 'ArrowUp', 'Home', 'End']);
+// tienen nodo: la fila de destino se hace visible y su título recibe el foco. Cada tecla lleva
+// desde la fila k (-1: el foco está en la lista misma) de n a otra.
+const DESTINO = {
+  ArrowDown: (k, n) => Math.min(n - 1, k + 1),
+  ArrowUp: (k) => Math.max(0, k - 1),
+  Home: () => 0,
+  End: (k, n) => n - 1,
+};
 function alTeclear(e) {
-  if (!TECLAS.has(e.key) || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || !vista.length) return;
+  if (!Object.hasOwn(DESTINO, e.key) || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || !vista.length) return;
   const objetivo = e.target instanceof Element ? e.target : null;
   const envoltura = objetivo && objetivo.closest('.filaLista');
   if (!envoltura && objetivo !== caja) return;
-  const n = vista.length;
-  const k = envoltura ? Number(envoltura.dataset.k) : -1;
-  const destino = e.key === 'Home' ? 0 : e.key === 'End' ? n - 1 : e.key === 'ArrowDown' ? Math.min(n - 1, k + 1) : Math.max(0, k - 1);
+  const destino = DESTINO[e.key](envoltura ? Number(envoltura.dataset.k) : -1, vista.length);
   e.preventDefault();
   ventana.mostrar(destino);
   filaAlDia(vista[destino], cabeceras[destino]).nodo.firstChild.focus();
