@@ -1,6 +1,11 @@
 // Traza de Chromium (CDP) del banco de la página: las tareas del hilo principal de la página y
 // las marcas que pone el instrumento (envío, cada repintado de la respuesta, estado final).
-const CATEGORIAS = ['toplevel', 'blink.user_timing'];
+// Con BRISEL_TRAZA_DETALLE=archivo.json, además el detalle de cada tarea (guion, estilo, maquetación,
+// pintado, funciones) y la traza entera guardada en ese archivo, para abrirla en las DevTools.
+import { writeFileSync } from 'node:fs';
+
+const DETALLE = process.env.BRISEL_TRAZA_DETALLE;
+const CATEGORIAS = ['toplevel', 'blink.user_timing', ...(DETALLE ? ['devtools.timeline'] : [])];
 const TAREA = 'ThreadControllerImpl::RunTask';
 const FRACCION = 0.1; // inicio y final: la primera y la última décima de los repintados
 
@@ -18,12 +23,13 @@ export async function grabarTraza(contexto, pagina) {
 // reloj), y el coste de cada repintado: la CPU del hilo principal entre él y el anterior (todo lo
 // que hizo la página por él: leer líneas, Markdown, DOM, estilo, maquetar y pintar), media de la
 // primera y de la última décima. La CPU del hilo y no el reloj: la máquina es compartida.
-export async function analizarTraza({ cdp, eventos, completa }, ms = 30000) {
+export async function analizarTraza({ cdp, eventos, completa }, ms = DETALLE ? 180000 : 30000) {
   let reloj;
   const tope = new Promise((r) => { reloj = setTimeout(() => r(false), ms); });
   const ok = await Promise.race([cdp.send('Tracing.end').then(() => completa).then(() => true), tope]).catch(() => false);
   clearTimeout(reloj);
   if (!ok && !eventos.length) return {};
+  if (DETALLE) writeFileSync(DETALLE, JSON.stringify({ traceEvents: eventos }));
   const envio = eventos.find((e) => e.name === 'brisel-envio');
   if (!envio) return {};
   const delHilo = eventos.filter((e) => e.pid === envio.pid && e.tid === envio.tid);

@@ -5,6 +5,7 @@
 // llama bench/pagina.mjs (con --partes carga,lista,memoria).
 import { readFileSync, readdirSync } from 'node:fs';
 import { escenario, abrirChat, sembrar, arrancada } from '../tests/navegador/comun-chat.mjs';
+import { sembrarConversaciones } from '../tests/navegador/comun-lista.mjs';
 import { esperar } from '../tests/comun/lanzador.mjs';
 import { markdownLargo } from '../tests/comun/respuesta-larga.mjs';
 
@@ -18,6 +19,10 @@ const mediana = (xs) => { const s = [...xs].sort((a, b) => a - b); const n = s.l
 function instrumentoUso(filas) {
   const u = { entrada: null, lista: null, teclas: [], largas: [] };
   window.__uso = u;
+  // Las filas de la lista: las que anuncia (la lista virtual solo tiene en el DOM las cercanas a
+  // lo visible) o, en una lista que las dibuja todas, las que hay.
+  const filasDeLista = () => Number(document.querySelector('#lista [aria-setsize]')?.getAttribute('aria-setsize'))
+    || document.querySelectorAll('#lista .conv').length;
   const trasPintar = (f) => requestAnimationFrame(() => {
     const canal = new MessageChannel();
     canal.port1.onmessage = () => f(performance.now());
@@ -33,7 +38,7 @@ function instrumentoUso(filas) {
       const t = performance.now();
       trasPintar((p) => { u.entrada ??= { visto: t, pintado: p }; });
     }
-    if (!u.lista && filas && document.querySelectorAll('#lista .conv').length >= filas) {
+    if (!u.lista && filas && filasDeLista() >= filas) {
       const t = performance.now();
       trasPintar((p) => { u.lista ??= { visto: t, pintado: p }; });
     }
@@ -47,7 +52,7 @@ function instrumentoUso(filas) {
     const desde = pulsada;
     pulsada = null;
     const filtro = e.target.value;
-    trasPintar((t) => u.teclas.push({ filtro, ms: t - desde, filas: document.querySelectorAll('#lista .conv').length }));
+    trasPintar((t) => u.teclas.push({ filtro, ms: t - desde, filas: filasDeLista(), enDom: document.querySelectorAll('#lista .conv').length }));
   }, true);
 }
 
@@ -135,18 +140,39 @@ export function conversacionesCortas(n) {
 // borrarlo todo vuelven las 2000.
 const BUSCADO = 'memoria';
 
-export async function medirLista({ n = 2000, log = () => {} } = {}) {
-  const convs = conversacionesCortas(n);
+// Conversaciones pequeñas para comparar la lista a 200, 2000 y 20.000 con las mismas: veinte mil
+// de las cortas de arriba no caben en localStorage. Una de cada siete habla de la memoria.
+export function conversacionesPequenas(n) {
+  const ahora = Date.now();
+  return Array.from({ length: n }, (_, k) => {
+    const pregunta = k % 7 === 3 ? `¿Cómo se libera la memoria? (${k})` : `Pregunta número ${k} sobre el tiempo`;
+    return { id: `c${k}`, titulo: `Conversación ${k}`, fecha: ahora - Math.floor((k * 90 * DIA) / n), asistente: 'general',
+      mensajes: [{ role: 'user', content: pregunta }, { role: 'assistant', texto: 'Respuesta breve.', content: 'Respuesta breve.', modo: 'privado' }] };
+  });
+}
+
+// La lista con varios tamaños de historial, cada uno en una pasada nueva: primer dibujo y teclas.
+export async function medirListas({ tamanos = [200, 2000, 20000], log = () => {} } = {}) {
+  const r = [];
+  for (const n of tamanos) {
+    log(`  lista con ${n}`);
+    r.push(await medirLista({ n, log, convs: conversacionesPequenas(n) }));
+  }
+  return r;
+}
+
+export async function medirLista({ n = 2000, log = () => {}, convs = conversacionesCortas(n) } = {}) {
   const e = await escenario({ motor: {}, nube: false });
   try {
     const { pagina } = await abrirChat(e, { esperarArranque: false, antes: async (p) => {
-      await sembrar({ conversaciones: convs })(p);
+      await sembrarConversaciones(convs)(p);
       await p.addInitScript(instrumentoUso, n);
     } });
     await pagina.waitForFunction(() => window.__uso?.lista && window.__uso?.entrada, null, { timeout: 60000 });
     await arrancada(pagina, 30000);
     const inicio = await pagina.evaluate(() => ({ lista: window.__uso.lista.pintado, entrada: window.__uso.entrada.pintado,
-      fcp: performance.getEntriesByName('first-contentful-paint')[0]?.startTime, filas: document.querySelectorAll('#lista .conv').length,
+      fcp: performance.getEntriesByName('first-contentful-paint')[0]?.startTime, filas: Number(document.querySelector('#lista [aria-setsize]')?.getAttribute('aria-setsize')) || document.querySelectorAll('#lista .conv').length,
+      enDom: document.querySelectorAll('#lista .conv').length,
       largas: window.__uso.largas.map((t) => t.ms) }));
     log(`  lista: ${inicio.filas} filas pintadas a ${inicio.lista.toFixed(0)} ms`);
     await pagina.click('#buscar');
@@ -232,14 +258,16 @@ export function informeUso({ carga, lista, memoria: mem }) {
     L.push(`- total: ${kib(p.html.transferidos + p.recursos.reduce((s, x) => s + (x.transferidos || 0), 0))} KiB por la red; fuentes: ${fuentes.length} (${kib(fuentes.reduce((s, x) => s + (x.transferidos || 0), 0))} KiB)`, '');
   }
   if (lista) {
-    const t = lista.teclas;
-    L.push(`## Lista con ${lista.n} conversaciones`, '',
-      `Primera pintura con contenido ${f(lista.fcp)} ms; la lista con sus ${lista.filas} filas, pintada a ${f(lista.lista)} ms; el cuadro de escribir, listo a ${f(lista.entrada)} ms. ` +
-      `Tareas de más de 50 ms durante la carga: ${lista.largas.map((x) => f(x)).join(', ') || 'ninguna'}.`, '',
-      `Buscador: de la tecla (keydown) al fotograma pintado con la lista filtrada, tecleando «${BUSCADO}» y borrándolo todo.`, '',
-      '| Filtro | Tecla → pintado | Filas en ese fotograma (el resto llega a tandas) |', '|---|---|---|');
-    for (const x of t) L.push(`| ${x.filtro ? `«${x.filtro}»` : '(vacío)'} | ${f(x.ms)} ms | ${x.filas} |`);
-    L.push('', `Tareas de más de 50 ms al teclear: ${lista.largasTeclas.map((x) => f(x)).join(', ') || 'ninguna'}.`, '');
+    const tablas = Array.isArray(lista) ? lista : [lista];
+    const base = tablas[0];
+    const teclaMax = (x) => Math.max(...x.teclas.map((t) => t.ms));
+    L.push('## Lista', '', `De la navegación al fotograma con la lista pintada (con todas sus filas anunciadas); buscador: de la tecla (keydown) al fotograma pintado con la lista filtrada, tecleando «${BUSCADO}» y borrándolo todo. ` +
+      `Razón: frente a ${base.n} conversaciones.`, '',
+      '| Conversaciones | Lista pintada | Razón | Cuadro de escribir listo | Tecla más lenta | Razón | Tecla mediana | Filas en el DOM | Tareas de más de 50 ms (carga; teclas) |', '|---|---|---|---|---|---|---|---|---|');
+    for (const x of tablas) {
+      L.push(`| ${x.n} | ${f(x.lista)} ms | ${f(x.lista / base.lista, 2)} | ${f(x.entrada)} ms | ${f(teclaMax(x))} ms | ${f(teclaMax(x) / teclaMax(base), 2)} | ${f(mediana(x.teclas.map((t) => t.ms)))} ms | ${x.enDom} (de ${x.filas}) | ${x.largas.map((t) => f(t)).join(', ') || 'ninguna'}; ${x.largasTeclas.map((t) => f(t)).join(', ') || 'ninguna'} |`);
+    }
+    L.push('');
   }
   if (mem) {
     L.push(`## Memoria tras ${mem.n} conversaciones largas`, '',

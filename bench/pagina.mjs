@@ -18,7 +18,7 @@ import { markdownLargo, lineasMotor } from '../tests/comun/respuesta-larga.mjs';
 import { instrumentar } from './pagina-instrumento.mjs';
 import { grabarTraza, analizarTraza } from './pagina-traza.mjs';
 import { compararVisores, informeVisores } from './pagina-markdown.mjs';
-import { medirCarga, medirLista, medirMemoria, informeUso } from './pagina-uso.mjs';
+import { medirCarga, medirListas, medirMemoria, informeUso } from './pagina-uso.mjs';
 
 const args = process.argv.slice(2);
 const opcion = (n, omision) => { const i = args.indexOf(n); return i >= 0 ? args[i + 1] : omision; };
@@ -206,7 +206,7 @@ if (PARTES.includes('visores')) {
   catch (err) { extras.push(`## Visor de Markdown\n\nfalló: ${err.message} (¿npm install --no-save --prefix bench/.pares markdown-it marked?)\n`); }
 }
 // Carga, lista y memoria: un fallo queda en el informe y no se lleva las demás.
-for (const [parte, medir] of [['carga', () => medirCarga({ log, recargas: RAPIDO ? 1 : 5 })], ['lista', () => medirLista({ log, n: RAPIDO ? 200 : 2000 })],
+for (const [parte, medir] of [['carga', () => medirCarga({ log, recargas: RAPIDO ? 1 : 5 })], ['lista', () => medirListas({ log, tamanos: RAPIDO ? [200, 2000] : [200, 2000, 20000] })],
   ['memoria', () => medirMemoria({ log, n: RAPIDO ? 5 : 50 })]]) {
   if (!PARTES.includes(parte)) continue;
   log(`· ${parte}`);

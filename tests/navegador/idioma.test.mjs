@@ -212,7 +212,7 @@ test('con motor: inicio, un hilo en Privado y en Nube, la lista y sus diálogos;
     await revisarDialogo(pagina, '#btnQueModo', '#dlgModos[open]', 'Nube o Privado con la nube');
 
     // La lista: el grupo se traduce, el título no; buscar sin resultados; renombrar y borrar.
-    const lista = () => pagina.$$eval('#lista > *', (l) => l.map((n) => n.textContent.trim()));
+    const lista = () => pagina.$$eval('#lista .avisoGuardar, #lista .grupo, #lista .conv', (l) => l.map((n) => n.textContent.trim()));
     assert.deepEqual(await lista(), ['Today', PREGUNTA]);
     await pagina.fill('#buscar', 'zzz');
     assert.deepEqual(await lista(), ['No results']);

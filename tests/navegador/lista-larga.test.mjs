@@ -1,9 +1,11 @@
-// La lista del lateral con muchas conversaciones: se dibuja a tandas y reutiliza las filas, y
-// aun así tiene que acabar igual que si se dibujara de una vez: todas, en orden, con sus grupos,
-// sin filas de un dibujo anterior y con la marca de la abierta donde toca.
+// La lista del lateral con muchas conversaciones: solo dibuja las filas cercanas a lo visible y
+// reutiliza las filas, y aun así, recorrida de arriba abajo, tiene que ser la misma que dibujada de
+// una vez: todas, en orden, con sus grupos, sin filas de un dibujo anterior y con la marca de la
+// abierta donde toca.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, sembrar, hastaQue } from './comun-chat.mjs';
+import { escenario, abrirChat } from './comun-chat.mjs';
+import { leerListaEntera, sembrarConversaciones } from './comun-lista.mjs';
 
 const N = 1200;
 const DIA = 86400000;
@@ -32,17 +34,17 @@ function esperado(indices) {
 const todas = esperado(convs.map((_, k) => k));
 const conPinguinos = esperado(convs.map((_, k) => k).filter((k) => k % 7 === 3 || k === 1000));
 
-const lista = (pagina) => pagina.$$eval('#lista > *', (l) => l.map((n) => (n.classList.contains('conv') ? n.dataset.id : '# ' + n.textContent)));
-// Espera a que no quede ninguna tanda: la lista deja de crecer durante unos cuantos turnos.
-const quieta = (pagina) => pagina.evaluate(async () => {
-  for (let iguales = 0, antes = -1; iguales < 5;) {
-    await new Promise((r) => setTimeout(r, 30));
-    const ahora = document.querySelectorAll('#lista > *').length;
-    iguales = ahora === antes ? iguales + 1 : 0;
-    antes = ahora;
+const lista = async (pagina) => (await leerListaEntera(pagina)).filas;
+// Lleva la fila a la vista (desplazando la lista hasta que tenga nodo) para pulsarla.
+const alcanzar = (pagina, id) => pagina.evaluate(async (id) => {
+  const l = document.getElementById('lista');
+  for (l.scrollTop = 0; !l.querySelector(`.conv[data-id="${id}"]`); l.scrollTop += l.clientHeight) {
+    if (l.scrollTop + l.clientHeight >= l.scrollHeight) throw new Error('sin fila ' + id);
+    await new Promise((r) => requestAnimationFrame(r));
   }
-});
-// Teclear en el buscador dentro de una sola tarea: las tandas del dibujo anterior siguen pendientes.
+  l.querySelector(`.conv[data-id="${id}"]`).scrollIntoView({ block: 'center' });
+}, id);
+// Teclear en el buscador dentro de una sola tarea, sin un fotograma entre tecla y tecla.
 const buscarSeguido = (pagina, valores) => pagina.evaluate((vs) => {
   const b = document.getElementById('buscar');
   for (const v of vs) {
@@ -55,48 +57,44 @@ let e;
 let pagina;
 before(async () => {
   e = await escenario({ motor: {}, nube: false });
-  ({ pagina } = await abrirChat(e, { antes: sembrar({ conversaciones: convs }) }));
+  ({ pagina } = await abrirChat(e, { antes: sembrarConversaciones(convs) }));
 });
 after(async () => { await e?.cerrar(); });
 
-test('con 1200 conversaciones la lista acaba entera, en orden y con sus grupos', async () => {
-  await hastaQue(async () => (await pagina.$$eval('#lista .conv', (l) => l.length)) === N, { que: 'todas las filas' });
-  await quieta(pagina);
-  assert.deepEqual(await lista(pagina), todas);
+test('con 1200 conversaciones la lista es entera, en orden y con sus grupos', async () => {
+  const { filas, total } = await leerListaEntera(pagina);
+  assert.equal(total, N);
+  assert.deepEqual(filas, todas);
+  await alcanzar(pagina, `c${N - 1}`);
   assert.equal(await pagina.textContent(`#lista .conv[data-id="c${N - 1}"] .convTitulo`), `Conversación ${N - 1}`);
 });
 
 test('el buscador no deja filas de un dibujo anterior a medias', async () => {
-  // Vaciar dibuja la lista entera (a tandas) y la búsqueda llega antes de que acaben.
+  // Vaciar y buscar en la misma tarea: la lista que queda es la de la búsqueda, sin restos.
   await buscarSeguido(pagina, ['', BUSCADO]);
-  await quieta(pagina);
   assert.deepEqual(await lista(pagina), conPinguinos);
   // Y al revés: de la búsqueda a la lista entera, otra vez entera y sin repetidas.
   await buscarSeguido(pagina, [BUSCADO, 'zzz', '']);
-  await quieta(pagina);
   assert.deepEqual(await lista(pagina), todas);
   await buscarSeguido(pagina, ['zzz']);
   assert.deepEqual(await lista(pagina), ['# Sin resultados']);
   await buscarSeguido(pagina, ['']);
-  await quieta(pagina);
 });
 
 test('las filas que se reutilizan siguen la conversación abierta y su título', async () => {
   const activas = () => pagina.$$eval('#lista .conv.activa, #lista [aria-current]', (l) => l.map((n) => n.dataset.id ?? n.closest('.conv').dataset.id + ':titulo'));
   for (const id of ['c1000', 'c900', 'c2']) {
+    await alcanzar(pagina, id);
     await pagina.click(`#lista .conv[data-id="${id}"] .convTitulo`);
-    await quieta(pagina);
     assert.deepEqual(await activas(), [id, `${id}:titulo`], id);
   }
   // Un título nuevo (como el que pone el modelo) se ve en la fila al volver a dibujarla.
   pagina.once('dialog', (d) => d.accept('Ruta por Asturias'));
   await pagina.click('#lista .conv.activa .convRenombrar');
-  await quieta(pagina);
   assert.equal(await pagina.textContent('#lista .conv[data-id="c2"] .convTitulo'), 'Ruta por Asturias');
   await buscarSeguido(pagina, ['asturias']);
   assert.deepEqual(await lista(pagina), ['# Hoy', 'c2']);
   assert.deepEqual(await activas(), ['c2', 'c2:titulo']);
   await buscarSeguido(pagina, ['']);
-  await quieta(pagina);
   assert.deepEqual(await lista(pagina), todas);
 });

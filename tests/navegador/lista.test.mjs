@@ -16,7 +16,7 @@ beforeEach(() => {
 });
 
 // Lo que enseña la lista: encabezados y filas, en orden; la fila abierta lleva "*".
-const lista = (pagina) => pagina.$$eval('#lista > *', (l) => l.map((n) => (n.classList.contains('conv')
+const lista = (pagina) => pagina.$$eval('#lista .avisoGuardar, #lista .grupo, #lista .conv', (l) => l.map((n) => (n.classList.contains('conv')
   ? (n.classList.contains('activa') ? '*' : '') + n.querySelector('.convTitulo').textContent
   : n.classList.contains('grupo') ? '# ' + n.textContent : n.className)));
 const DIA = 86400000;

@@ -8,7 +8,9 @@ import { aviso } from '../nucleo/aviso.js';
 import { actual, convs, persistir, ponerActual, ponerConvs, sinGuardar } from '../nucleo/conversaciones.js';
 import { invitarACuenta } from '../nucleo/dialogos.js';
 import { generando } from '../nucleo/estado.js';
-import { coincide, grupoDeConv } from './grupos.js';
+import { grupoDeConv } from './grupos.js';
+import { indiceSucio, prepararIndice, textosDe } from './indice.js';
+import { crearVentana } from './ventana.js';
 import { EN_ } from '../../comun/idioma.js';
 
 const ICO_LAPIZ = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><path d="M4 20h4L19 9l-4-4L4 16z"/><path d="m13.5 6.5 4 4"/></svg>';
@@ -41,17 +43,12 @@ function botonFila(clase, nombre, icono) {
   b.innerHTML = icono;
   return b;
 }
-// Con miles de conversaciones, cada fila nueva es una copia de esta (los iconos se leen una vez,
-// no dos veces por fila), y cada conversación guarda la suya mientras no cambie su título, su id
-// ni si es la abierta: una tecla en el buscador o un turno acabado vuelven a colocar las filas
-// que ya había en vez de crearlas todas otra vez.
+// Cada conversación guarda su fila (una copia de la plantilla: los iconos se leen una vez) y se
+// pone al día en su sitio: el título, si es la abierta y el encabezado de grupo que lleva delante.
+// Así una fila que se queda no se vuelve a crear ni pierde el foco.
 let plantilla = null;
 const filas = new WeakMap();
-function fila(c) {
-  const titulo = c.titulo || sinTitulo();
-  const activa = c.id === actual;
-  const previa = filas.get(c);
-  if (previa && previa.titulo === titulo && previa.activa === activa && previa.id === c.id) return previa.nodo;
+function nuevaFila(c) {
   if (!plantilla) {
     plantilla = elemento('div', 'conv');
     // El título es del usuario o del modelo: no se traduce.
@@ -60,50 +57,122 @@ function fila(c) {
     boton.setAttribute('data-sin-traducir', '');
     plantilla.append(boton, botonFila('convRenombrar', 'Cambiar nombre', ICO_LAPIZ), botonFila('convBorrar', 'Borrar', ICO_PAPELERA));
   }
-  const f = plantilla.cloneNode(true);
-  if (activa) f.classList.add('activa');
-  f.dataset.id = c.id;
-  f.firstChild.textContent = titulo;
-  if (activa) f.firstChild.setAttribute('aria-current', 'true');
-  filas.set(c, { nodo: f, titulo, activa, id: c.id });
+  const nodo = plantilla.cloneNode(true);
+  nodo.dataset.id = c.id;
+  const envoltura = elemento('div', 'filaLista');
+  envoltura.setAttribute('role', 'listitem');
+  envoltura.append(nodo);
+  const f = { envoltura, nodo, id: c.id, titulo: null, activa: false, grupo: null };
+  filas.set(c, f);
+  return f;
+}
+function filaAlDia(c, grupo) {
+  let f = filas.get(c);
+  if (!f || f.id !== c.id) f = nuevaFila(c);
+  const titulo = c.titulo || sinTitulo();
+  if (f.titulo !== titulo) f.nodo.firstChild.textContent = f.titulo = titulo;
+  const activa = c.id === actual;
+  if (f.activa !== activa) {
+    f.activa = activa;
+    f.nodo.classList.toggle('activa', activa);
+    if (activa) f.nodo.firstChild.setAttribute('aria-current', 'true');
+    else f.nodo.firstChild.removeAttribute('aria-current');
+  }
+  if (f.grupo !== grupo) {
+    if (f.grupo) f.envoltura.firstChild.remove();
+    if (grupo) f.envoltura.prepend(elemento('h3', 'grupo', grupo));
+    f.grupo = grupo;
+  }
   return f;
 }
 
-// Las primeras filas salen ya; las demás, a tandas en tareas aparte, para que ni la carga ni una
-// tecla en el buscador sean una tarea larga con miles de conversaciones. Cada dibujo nuevo deja
-// sin efecto las tandas pendientes del anterior.
-const PRIMERAS = 150;
-const TANDA = 300;
-let dibujo = 0;
+// Lo que enseña la lista ahora: las conversaciones que pasan el filtro, en orden, y el
+// encabezado de grupo que va delante de cada una (o null). Solo las cercanas a lo visible tienen
+// fila en el DOM (ventana.js); la lista de filas lleva el número total y la posición de cada una.
+let vista = [];
+let cabeceras = [];
+let caja = null;
+let ventana = null;
+let avisoCuenta = null;
+let abiertaMostrada = null;
+// Alto de cada clase de fila: sin encabezado, con encabezado, la primera con encabezado. Se
+// corrigen al medir las dibujadas.
+const altos = [36, 64, 54];
 
+function filaK(k) {
+  const f = filaAlDia(vista[k], cabeceras[k]);
+  f.envoltura.setAttribute('aria-posinset', k + 1);
+  f.envoltura.setAttribute('aria-setsize', vista.length);
+  return f.envoltura;
+}
+const claseK = (k) => (cabeceras[k] ? (k === 0 ? 2 : 1) : 0);
+
+function montar(lista) {
+  caja = elemento('div', 'filasLista');
+  caja.setAttribute('role', 'list');
+  caja.tabIndex = -1;
+  ventana = crearVentana(lista, caja, { fila: filaK, clase: claseK, altos });
+}
+
+// Las conversaciones pudieron cambiar: quien las cambia llama aquí.
 export function pintarLista() {
+  indiceSucio();
+  dibujarLista();
+}
+// Solo cambió la búsqueda: el índice sigue valiendo.
+function dibujarLista() {
   const lista = $('#lista');
   if (!lista) return;
-  const este = ++dibujo;
+  if (!caja) montar(lista);
   const buscado = filtro.toLowerCase();
-  const nodos = [];
-  if (sinGuardar()) nodos.push(avisoGuardar());
+  const textos = buscado ? textosDe(convs) : null;
   const ahora = Date.now();
+  vista = [];
+  cabeceras = [];
   let previo = null;
-  let alguna = false;
-  for (const c of convs) {
-    if (!coincide(c, buscado)) continue;
-    alguna = true;
+  for (let i = 0; i < convs.length; i++) {
+    const c = convs[i];
+    if (textos && !textos[i].includes(buscado)) continue;
     const grupo = grupoDeConv(c, ahora);
-    if (grupo !== previo) nodos.push(elemento('h3', 'grupo', grupo));
+    cabeceras.push(grupo !== previo ? grupo : null);
     previo = grupo;
-    nodos.push(fila(c));
+    vista.push(c);
   }
-  if (!alguna && buscado) return lista.replaceChildren(elemento('h3', 'grupo', 'Sin resultados'));
-  lista.replaceChildren(...nodos.slice(0, PRIMERAS));
-  const seguir = (desde) => {
-    if (este !== dibujo || desde >= nodos.length) return;
-    const frag = document.createDocumentFragment();
-    frag.append(...nodos.slice(desde, desde + TANDA));
-    lista.append(frag);
-    setTimeout(seguir, 0, desde + TANDA);
-  };
-  setTimeout(seguir, 0, PRIMERAS);
+  if (!buscado) prepararIndice(convs);
+  if (!vista.length && buscado) {
+    lista.replaceChildren(elemento('h3', 'grupo', 'Sin resultados'));
+    ventana.poner(0);
+    return;
+  }
+  const hijos = sinGuardar() ? [(avisoCuenta ??= avisoGuardar())] : [];
+  if (vista.length) hijos.push(caja);
+  if (lista.children.length !== hijos.length || hijos.some((h, i) => lista.children[i] !== h)) lista.replaceChildren(...hijos);
+  ventana.poner(vista.length);
+  // La conversación que se acaba de abrir (o la que se abrió al cargar) se ve en la lista.
+  if (actual !== abiertaMostrada) {
+    abiertaMostrada = actual;
+    ventana.mostrar(vista.findIndex((c) => c.id === actual));
+  }
+}
+
+// Flechas, Inicio y Fin llevan de fila en fila por la lista entera, también a las que aún no
+// tienen nodo: la fila de destino se hace visible y su título recibe el foco. Cada tecla lleva
+// desde la fila k (-1: el foco está en la lista misma) de n a otra.
+const DESTINO = {
+  ArrowDown: (k, n) => Math.min(n - 1, k + 1),
+  ArrowUp: (k) => Math.max(0, k - 1),
+  Home: () => 0,
+  End: (k, n) => n - 1,
+};
+function alTeclear(e) {
+  if (!Object.hasOwn(DESTINO, e.key) || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || !vista.length) return;
+  const objetivo = e.target instanceof Element ? e.target : null;
+  const envoltura = objetivo && objetivo.closest('.filaLista');
+  if (!envoltura && objetivo !== caja) return;
+  const destino = DESTINO[e.key](envoltura ? Number(envoltura.dataset.k) : -1, vista.length);
+  e.preventDefault();
+  ventana.mostrar(destino);
+  filaAlDia(vista[destino], cabeceras[destino]).nodo.firstChild.focus();
 }
 
 function abrirConv(id) {
@@ -161,11 +230,18 @@ export function guardarTemporales() {
 
 export function conectarLista() {
   al('#lista', 'click', alPulsar);
+  al('#lista', 'keydown', alTeclear);
   al('#buscar', 'input', (e) => {
+    const antes = filtro;
     filtro = e.target.value || '';
-    pintarLista();
+    // Al vaciar la búsqueda, la lista entera vuelve con la conversación abierta a la vista.
+    if (antes && !filtro) abiertaMostrada = undefined;
+    dibujarLista();
   });
 }
 
 alGancho('pintarLista', pintarLista);
+// Cada vez que se guardan las conversaciones (una respuesta acabada, otra pestaña), el índice de
+// la búsqueda queda por rehacer.
+alGancho('marcarCambio', indiceSucio);
 alGancho('guardarTemporales', guardarTemporales);
