@@ -12,12 +12,18 @@ import {
 import { aplicar } from '../../pagina/rol/reglas/cambios.js';
 import { comprobarNivel } from '../../pagina/rol/reglas/vida.js';
 import { comandoLocal } from '../../pagina/rol/reglas/comandos.js';
-import { AlmacenFalso as Almacen } from './navegador-falso.mjs';
+import { ponerGlobal, AlmacenFalso as Almacen } from './navegador-falso.mjs';
 
 const AHORA = 1_700_000_000_000;
 const fija = (v) => () => v;
 
-const navegador = (limite) => ({ local: new Almacen(limite), sesion: new Almacen() });
+// Los almacenes de una pestaña nueva, puestos como los del navegador.
+function instalar(a) {
+  ponerGlobal('localStorage', a.local);
+  ponerGlobal('sessionStorage', a.sesion);
+  return a;
+}
+const navegador = (limite) => instalar({ local: new Almacen(limite), sesion: new Almacen() });
 const b64 = (s) => Buffer.from(s, 'utf8').toString('base64');
 
 function leyenda(nombre = 'Vera Kade', campos = {}, idioma = 'es') {
@@ -79,7 +85,8 @@ test('el código de una partida vuelve igual, con la historia recortada a sus 40
   const r = leerCodigo(codigo, { idioma: 'es', ahora: AHORA + 99 });
   assert.equal(r.ok, true);
   assert.deepEqual(r.corregidos, []);
-  assert.deepEqual(r.partida, { ...P, log: P.log.slice(-40) });
+  // Todo vuelve menos la clave del enlace compartido, que no sale del dispositivo.
+  assert.deepEqual(r.partida, { ...P, compartido: { id: 'abc', url: 'https://brisel.example/r/abc' }, log: P.log.slice(-40) });
   // Con espacios, saltos de línea y sin relleno también vale; y un JSON sin prefijo.
   const troceado = '  ' + PREFIJO + codigo.slice(PREFIJO.length).replace(/=+$/, '').replace(/(.{60})/g, '$1\n ') + '\n';
   assert.deepEqual(leerCodigo(troceado, { idioma: 'es' }).partida, r.partida);
@@ -112,9 +119,9 @@ test('códigos que no son una partida: se rechazan con un mensaje claro y sin to
 
   const a = navegador();
   const estado = { P: leyenda() };
-  guardarTodo(estado, { almacenes: a, ahora: AHORA });
+  guardarTodo(estado, { ahora: AHORA });
   const antes = a.local.getItem(CLAVE_PARTIDAS);
-  const r = cargarCodigo(enorme, { estado, almacenes: a, idioma: 'en' });
+  const r = cargarCodigo(enorme, { estado, idioma: 'en' });
   assert.deepEqual(r, { ok: false, error: 'That code is too long to be a game.' });
   assert.equal(estado.P.nombre, 'Vera Kade');
   assert.equal(a.local.getItem(CLAVE_PARTIDAS), antes);
@@ -183,24 +190,24 @@ test('guardar: las nuevas delante, las que ya estaban en su sitio, como mucho 40
   for (let i = 0; i < 41; i++) {
     estado.P = leyenda('L' + i, { id: 'p' + i, archivada: i === 0 ? true : undefined });
     if (i !== 0) delete estado.P.archivada;
-    assert.deepEqual(guardarTodo(estado, { almacenes: a, ahora: AHORA + i }), { ok: true, temporal: false });
+    assert.deepEqual(guardarTodo(estado, { ahora: AHORA + i }), { ok: true, temporal: false });
   }
-  let lista = leerPartidas(a);
+  let lista = leerPartidas();
   assert.equal(lista.length, 40);
   assert.deepEqual([lista[0].id, lista.at(-1).id], ['p40', 'p1'], 'la 41.ª deja fuera la más antigua, aunque esté archivada');
   estado.P = lista[20];
   estado.P.turno = 3;
-  guardarTodo(estado, { almacenes: a, ahora: AHORA + 100 });
-  lista = leerPartidas(a);
+  guardarTodo(estado, { ahora: AHORA + 100 });
+  lista = leerPartidas();
   assert.deepEqual([lista[20].id, lista[20].turno, lista[20].actualizada], [estado.P.id, 3, AHORA + 100]);
-  assert.equal(leerActiva(a), estado.P.id);
+  assert.equal(leerActiva(), estado.P.id);
 
   // Lo guardado que no se entiende se lee como vacío.
   for (const [valor, activa] of [['{roto', '"x'], ['{"a":1}', '5'], ['', 'null']]) {
     const b = navegador();
     b.local.setItem(CLAVE_PARTIDAS, valor);
     b.local.setItem(CLAVE_ACTIVA, activa);
-    assert.deepEqual([leerPartidas(b), leerActiva(b)], [[], null], valor);
+    assert.deepEqual([leerPartidas(), leerActiva()], [[], null], valor);
   }
 });
 
@@ -208,45 +215,45 @@ test('dos pestañas guardan a la vez sin devolverse la una a la otra a un estado
   const a = navegador();
   const pestana1 = { P: leyenda('Uno', { id: 'p1' }) };
   const pestana2 = { P: leyenda('Dos', { id: 'p2' }) };
-  guardarTodo(pestana1, { almacenes: a, ahora: AHORA });
-  guardarTodo(pestana2, { almacenes: a, ahora: AHORA + 1 });
+  guardarTodo(pestana1, { ahora: AHORA });
+  guardarTodo(pestana2, { ahora: AHORA + 1 });
   pestana1.P.turno = 5;
-  guardarTodo(pestana1, { almacenes: a, ahora: AHORA + 2 });
+  guardarTodo(pestana1, { ahora: AHORA + 2 });
   pestana2.P.turno = 8;
-  guardarTodo(pestana2, { almacenes: a, ahora: AHORA + 3 });
-  const lista = leerPartidas(a);
+  guardarTodo(pestana2, { ahora: AHORA + 3 });
+  const lista = leerPartidas();
   assert.deepEqual(lista.map((p) => [p.id, p.turno]), [['p2', 8], ['p1', 5]]);
   // Renombrar en la lista la partida que se está jugando no se pierde al guardar la partida.
-  gestionarPartida('renombrar', 'p1', { estado: pestana1, almacenes: a, idioma: 'es', preguntar: () => 'Nueva' });
-  guardarTodo(pestana1, { almacenes: a, ahora: AHORA + 4 });
-  assert.equal(leerPartidas(a).find((p) => p.id === 'p1').nombre, 'Nueva');
+  gestionarPartida('renombrar', 'p1', { estado: pestana1, idioma: 'es', preguntar: () => 'Nueva' });
+  guardarTodo(pestana1, { ahora: AHORA + 4 });
+  assert.equal(leerPartidas().find((p) => p.id === 'p1').nombre, 'Nueva');
 });
 
 test('con el almacén lleno, guardar dice que falló y la partida sigue en memoria', () => {
   const a = navegador(3000);
   const estado = { P: leyenda('Llena', { log: [{ t: 'mj', x: 'x'.repeat(5000), cambios: [] }] }) };
-  assert.deepEqual(guardarTodo(estado, { almacenes: a, ahora: AHORA }), { ok: false, temporal: false });
+  assert.deepEqual(guardarTodo(estado, { ahora: AHORA }), { ok: false, temporal: false });
   assert.equal(estado.P.nombre, 'Llena');
   assert.match(avisoSinEspacio('es'), /No se ha podido guardar la partida/);
   assert.match(avisoSinEspacio('en'), /Couldn't save the game/);
   // Sin cuenta la partida vive en la pestaña; también ahí se sabe si falló.
-  const sinSitio = { local: new Almacen(), sesion: new Almacen(10) };
-  assert.deepEqual(guardarTodo({ P: leyenda(), sinCuenta: true }, { almacenes: sinSitio }), { ok: false, temporal: true });
+  instalar({ local: new Almacen(), sesion: new Almacen(10) });
+  assert.deepEqual(guardarTodo({ P: leyenda(), sinCuenta: true }), { ok: false, temporal: true });
   // Un almacén que ni siquiera se puede leer.
-  const vetado = { local: { getItem() { throw new Error('SecurityError'); }, setItem() { throw new Error('SecurityError'); } }, sesion: null };
-  assert.deepEqual(guardarTodo({ P: leyenda() }, { almacenes: vetado }), { ok: false, temporal: false });
+  instalar({ local: { getItem() { throw new Error('SecurityError'); }, setItem() { throw new Error('SecurityError'); } }, sesion: null });
+  assert.deepEqual(guardarTodo({ P: leyenda() }), { ok: false, temporal: false });
 });
 
 test('sin cuenta se guarda solo en la pestaña; con cuenta la temporal se quita', () => {
   const a = navegador();
   const estado = { P: leyenda('Temporal', { id: 'pt' }), sinCuenta: true };
-  guardarTodo(estado, { almacenes: a });
-  assert.deepEqual(leerPartidas(a), []);
-  assert.equal(leerTemporal(a).id, 'pt');
+  guardarTodo(estado, {});
+  assert.deepEqual(leerPartidas(), []);
+  assert.equal(leerTemporal().id, 'pt');
   estado.sinCuenta = false;
-  guardarTodo(estado, { almacenes: a, ahora: AHORA });
+  guardarTodo(estado, { ahora: AHORA });
   assert.equal(a.sesion.getItem(CLAVE_TEMPORAL), null);
-  assert.deepEqual(leerPartidas(a).map((p) => p.id), ['pt']);
+  assert.deepEqual(leerPartidas().map((p) => p.id), ['pt']);
 });
 
 test('operaciones de la lista: archivar, restaurar, renombrar, copiar, borrar y abrir', () => {
@@ -254,14 +261,14 @@ test('operaciones de la lista: archivar, restaurar, renombrar, copiar, borrar y 
   const estado = { P: null };
   for (const id of ['p1', 'p2', 'p3']) {
     estado.P = leyenda('L ' + id, { id });
-    guardarTodo(estado, { almacenes: a, ahora: AHORA });
+    guardarTodo(estado, { ahora: AHORA });
   }
-  const op = (accion, id, extra = {}) => gestionarPartida(accion, id, { estado, almacenes: a, idioma: 'es', ...extra });
-  const de = (id) => leerPartidas(a).find((p) => p.id === id);
+  const op = (accion, id, extra = {}) => gestionarPartida(accion, id, { estado, idioma: 'es', ...extra });
+  const de = (id) => leerPartidas().find((p) => p.id === id);
 
-  assert.equal(leerActiva(a), 'p3');
+  assert.equal(leerActiva(), 'p3');
   assert.deepEqual(op('archivar', 'p3'), { ok: true });
-  assert.deepEqual([de('p3').archivada, leerActiva(a)], [true, null]);
+  assert.deepEqual([de('p3').archivada, leerActiva()], [true, null]);
   op('restaurar', 'p3');
   assert.equal(de('p3').archivada, undefined);
 
@@ -280,14 +287,14 @@ test('operaciones de la lista: archivar, restaurar, renombrar, copiar, borrar y 
   assert.deepEqual(op('borrar', 'p3', { confirmar: () => false }), { ok: false });
   assert.deepEqual(op('borrar', 'p3', { confirmar: (m) => { confirmacion = m; return true; } }), { ok: true });
   assert.equal(confirmacion, '¿Borrar «L p3» para siempre? No se puede deshacer.');
-  assert.deepEqual([estado.P, leerActiva(a), leerPartidas(a).map((p) => p.id)], [null, null, ['p2', 'p1']]);
+  assert.deepEqual([estado.P, leerActiva(), leerPartidas().map((p) => p.id)], [null, null, ['p2', 'p1']]);
   assert.deepEqual(op('borrar', 'constructor', { confirmar: () => true }), { ok: false });
   assert.deepEqual(op('__proto__', 'p1'), { ok: false });
 
   op('archivar', 'p1');
-  const abierta = abrirGuardada('p1', { estado, almacenes: a, ahora: AHORA + 9 });
+  const abierta = abrirGuardada('p1', { estado, ahora: AHORA + 9 });
   assert.equal(abierta.ok, true);
-  assert.deepEqual([estado.P.id, estado.P.archivada, de('p1').archivada, leerActiva(a)], ['p1', undefined, undefined, 'p1']);
+  assert.deepEqual([estado.P.id, estado.P.archivada, de('p1').archivada, leerActiva()], ['p1', undefined, undefined, 'p1']);
 });
 
 test('cargar un código: pasa a ser la activa, sustituye a la de su id o entra delante', () => {
@@ -295,17 +302,17 @@ test('cargar un código: pasa a ser la activa, sustituye a la de su id o entra d
   const estado = { P: null };
   for (const id of ['p1', 'p2']) {
     estado.P = leyenda('L ' + id, { id });
-    guardarTodo(estado, { almacenes: a, ahora: AHORA });
+    guardarTodo(estado, { ahora: AHORA });
   }
   const otra = leyenda('Cambiada', { id: 'p1', turno: 12 });
-  let r = cargarCodigo(codigoPartida(otra), { estado, almacenes: a, idioma: 'es', ahora: AHORA + 1 });
+  let r = cargarCodigo(codigoPartida(otra), { estado, idioma: 'es', ahora: AHORA + 1 });
   assert.deepEqual([r.ok, r.guardada, r.aviso], [true, true, '']);
   assert.equal(estado.P.log.at(-1).x, '✦ Partida cargada ✦');
-  assert.deepEqual(leerPartidas(a).map((p) => [p.id, p.nombre]), [['p2', 'L p2'], ['p1', 'Cambiada']]);
+  assert.deepEqual(leerPartidas().map((p) => [p.id, p.nombre]), [['p2', 'L p2'], ['p1', 'Cambiada']]);
 
-  r = cargarCodigo('{"nombre":"Sin id","arma":{"n":"Palo"},"inv":"a"}', { estado, almacenes: a, idioma: 'en', ahora: AHORA + 2 });
+  r = cargarCodigo('{"nombre":"Sin id","arma":{"n":"Palo"},"inv":"a"}', { estado, idioma: 'en', ahora: AHORA + 2 });
   assert.equal(r.aviso, "Some data in the code wasn't valid and has been corrected.");
   assert.equal(estado.P.log.at(-1).x, '✦ Game loaded ✦');
-  assert.deepEqual(leerPartidas(a).map((p) => p.id), ['p' + (AHORA + 2).toString(36), 'p2', 'p1']);
-  assert.equal(leerActiva(a), 'p' + (AHORA + 2).toString(36));
+  assert.deepEqual(leerPartidas().map((p) => p.id), ['p' + (AHORA + 2).toString(36), 'p2', 'p1']);
+  assert.equal(leerActiva(), 'p' + (AHORA + 2).toString(36));
 });

@@ -148,7 +148,7 @@ test('mundo, lugar, misión, aliados, personajes, diario y sugerencias', () => {
   assert.deepEqual(P.mapa.at(-1), { l: 'Puerto', f: 'atlantida' }, 'el lugar nuevo va con el mundo nuevo');
   assert.deepEqual(P.aliados, ['Ana', 'Bo', 'C', 'D', 'E', 'F']);
   assert.deepEqual(P.pnj, [{ n: 'Ana', rel: 'aliado', nota: 'Pilota' }, { n: 'Rex', rel: 'neutral', nota: '' }]);
-  assert.deepEqual(P.sugerencias, ['Nadar', '7']);
+  assert.deepEqual(P.sugerencias, ['Nadar'], 'una sugerencia que no es texto no es una sugerencia');
   assert.equal(P.diario.at(-1), 'Llegué al puerto.');
 
   // Un lugar ya visitado no se repite en el mapa; la misma misión no da ficha; una persona se actualiza.

@@ -4,7 +4,8 @@ import { anotarYo } from '../reglas/registro.js';
 import { MENSAJE_MUERTO, equiparObjeto, usarObjeto } from '../reglas/inventario.js';
 import { resumenMuerte, volverPorUmbral } from '../reglas/vida.js';
 import { textoLargo } from '../texto.js';
-import { $, S, avisar, guardar, ponerAcento } from './estado.js';
+import { leerPartida, partidaBorrada } from '../partidas/almacen.js';
+import { $, S, avisar, guardar, ponerAcento, sinCuenta } from './estado.js';
 import { htmlEntrada, htmlMuerte } from './historia.js';
 import { pintarFicha, pintarSugerencias } from './ficha.js';
 import { LL, idi } from './idioma.js';
@@ -39,6 +40,31 @@ export function pintarNuevas() {
   if (S.P.muerto && !r.querySelector('.muerte')) r.insertAdjacentHTML('beforeend', htmlMuerte(resumenMuerte(S.P, idi()), idi()));
   ultimaPintada = log.at(-1) ?? null;
   bajarAlFinal();
+}
+
+// Otra pestaña puede haber jugado, renombrado o borrado la leyenda abierta. Se llama al saberlo y
+// antes de cambiarla aquí, así cada cambio parte de lo último guardado. Devuelve false cuando la
+// leyenda ya no existe: la pantalla vuelve al inicio.
+export function seguirGuardada() {
+  if (!S.P || sinCuenta()) return true;
+  const guardada = leerPartida(S.P.id);
+  if (!guardada) {
+    if (!partidaBorrada(S.P.id)) return true;
+    cancelarTurno();
+    S.P = null;
+    if (S.pantalla !== 'pInicio') irA('pInicio');
+    avisar(LL('Esta leyenda se ha borrado en otra pestaña.', 'This legend was deleted in another tab.'));
+    return false;
+  }
+  if (guardada.actualizada === S.P.actualizada) return true;
+  S.P = guardada;
+  if (S.pantalla === 'pJuego') {
+    pintarRegistro();
+    redibujar();
+    // La narración que está llegando sigue a la vista.
+    if (S.turno) $('registro').append(S.turno.caja);
+  }
+  return true;
 }
 
 export function redibujar() {
@@ -77,9 +103,9 @@ export function ponerOcupado(si) {
 }
 
 export function enviar(entrada) {
-  const P = S.P;
   const x = textoLargo(entrada, 500);
-  if (!x || S.ocupado || !P) return;
+  if (!x || S.ocupado || !S.P || !seguirGuardada()) return;
+  const P = S.P;
   $('accion').value = '';
   ajustarAlto();
   const r = comandoLocal(P, x, { idioma: idi() });
@@ -109,9 +135,12 @@ function ajustarAlto() {
 }
 
 function usarDesdeFicha(i) {
+  // El botón es de lo que se ve: si otra pestaña cambió el inventario, no se usa otra cosa.
+  const visto = S.P?.inv[Number(i)];
+  if (!visto || S.ocupado || !seguirGuardada()) return;
   const P = S.P;
-  const item = P?.inv[Number(i)];
-  if (!item || S.ocupado) return;
+  const item = P.inv[Number(i)];
+  if (!item || item.n !== visto.n || item.t !== visto.t) return;
   const r = item.t === 'arma' || item.t === 'armadura'
     ? equiparObjeto(P, item, { idioma: idi(), ocupado: S.ocupado })
     : usarObjeto(P, item, { idioma: idi(), ocupado: S.ocupado });
@@ -124,6 +153,7 @@ function usarDesdeFicha(i) {
 }
 
 export function conectarJuego() {
+  S.seguir = seguirGuardada;
   $('formAccion').addEventListener('submit', (ev) => {
     ev.preventDefault();
     if (S.ocupado) S.parar?.();
@@ -158,7 +188,12 @@ export function conectarJuego() {
     if (o) usarDesdeFicha(o.dataset.obj);
   });
   $('registro').addEventListener('click', (ev) => {
-    if (ev.target.closest('[data-umbral]') && S.P && volverPorUmbral(S.P, idi())) {
+    if (ev.target.closest('[data-nueva]')) {
+      guardar();
+      irA('pMundo');
+      return;
+    }
+    if (ev.target.closest('[data-umbral]') && S.P && seguirGuardada() && volverPorUmbral(S.P, idi())) {
       guardar();
       pintarRegistro();
       redibujar();
