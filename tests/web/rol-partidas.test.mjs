@@ -86,11 +86,13 @@ test('el código de una partida vuelve igual, con la historia recortada a sus 40
   assert.equal(r.ok, true);
   assert.deepEqual(r.corregidos, []);
   // Todo vuelve menos la clave del enlace compartido, que no sale del dispositivo.
-  assert.deepEqual(r.partida, { ...P, compartido: { id: 'abc', url: 'https://brisel.example/r/abc' }, log: P.log.slice(-40) });
+  const sinClave = { ...P, compartido: { id: 'abc', url: 'https://brisel.example/r/abc' } };
+  assert.deepEqual(r.partida, { ...sinClave, log: P.log.slice(-40) });
+  assert.doesNotMatch(Buffer.from(codigo.slice(PREFIJO.length), 'base64').toString('utf8'), /clave/);
   // Con espacios, saltos de línea y sin relleno también vale; y un JSON sin prefijo.
   const troceado = '  ' + PREFIJO + codigo.slice(PREFIJO.length).replace(/=+$/, '').replace(/(.{60})/g, '$1\n ') + '\n';
   assert.deepEqual(leerCodigo(troceado, { idioma: 'es' }).partida, r.partida);
-  assert.deepEqual(leerCodigo(JSON.stringify(P), { idioma: 'es' }).partida, P);
+  assert.deepEqual(leerCodigo(JSON.stringify(P), { idioma: 'es' }).partida, sinClave, 'un código con la clave no la trae');
 });
 
 test('códigos que no son una partida: se rechazan con un mensaje claro y sin tocar nada', () => {
@@ -108,6 +110,9 @@ test('códigos que no son una partida: se rechazan con un mensaje claro y sin to
     ['null', 'null'],
     ['nada', ''],
     ['no es texto', 42],
+    ['5000 listas anidadas en inv', PREFIJO + b64('{"nombre":"x","arma":{},"inv":' + '['.repeat(5000) + ']'.repeat(5000) + '}')],
+    ['4000 listas anidadas en log', '{"nombre":"x","arma":{},"log":' + '['.repeat(4000) + ']'.repeat(4000) + '}'],
+    ['objetos anidados', '{"nombre":"x","arma":{},"pnj":' + '{"a":'.repeat(3000) + '1' + '}'.repeat(3000) + '}'],
   ];
   for (const [que, entrada] of casos) {
     assert.deepEqual(leerCodigo(entrada, { idioma: 'es' }), { ok: false, error: 'Ese código no es válido. Cópialo de nuevo entero.' }, que);
@@ -178,6 +183,20 @@ test('códigos hostiles: tipos equivocados, números enormes, marcado y nombres 
   assert.deepEqual([bien.id, bien.compartido], ['p' + AHORA.toString(36), { id: 'a', url: 'https://e.example/a', clave: 'c' }]);
 });
 
+test('un código pegado con vida o energía por encima de su máximo se queda en el máximo', () => {
+  const casos = [
+    [{ vida: 500, vidaMax: 50 }, ['vida', 50]],
+    [{ energia: 900, energiaMax: 20 }, ['energia', 20]],
+    [{ vida: '75', vidaMax: 60 }, ['vida', 60]],
+    [{ vida: -3, vidaMax: 60 }, ['vida', 0]],
+  ];
+  for (const [campos, [k, v]] of casos) {
+    const r = leerCodigo(codigoPartida(leyenda('Vera', campos)), { idioma: 'es' });
+    assert.equal(r.partida[k], v, JSON.stringify(campos));
+    assert.ok(r.corregidos.includes(k), 'se avisa de que se corrigió');
+  }
+});
+
 test('nombre del archivo exportado', () => {
   const casos = [['Vera Kade', 'brisel-rol-vera-kade.txt'], ['José', 'brisel-rol-jos-.txt'], ['Ñandú  el_Grande!!', 'brisel-rol--and-el_grande-.txt'],
     ['🐉', 'brisel-rol--.txt'], ['', 'brisel-rol-.txt'], ['../../etc', 'brisel-rol--etc.txt']];
@@ -227,6 +246,73 @@ test('dos pestañas guardan a la vez sin devolverse la una a la otra a un estado
   gestionarPartida('renombrar', 'p1', { estado: pestana1, idioma: 'es', preguntar: () => 'Nueva' });
   guardarTodo(pestana1, { ahora: AHORA + 4 });
   assert.equal(leerPartidas().find((p) => p.id === 'p1').nombre, 'Nueva');
+});
+
+test('la misma leyenda en dos pestañas: nada de una lo pisa, lo deshace ni lo resucita la otra', () => {
+  const a = navegador();
+  const A = { P: leyenda('Vera', { id: 'p1' }) };
+  guardarTodo(A, { ahora: AHORA });
+  const B = { P: leerPartidas()[0] };
+  // A juega un turno; B, que no se ha enterado, guarda lo suyo: el turno de A se queda.
+  A.P.turno = 1;
+  A.P.esquirlas = 99;
+  assert.deepEqual(guardarTodo(A, { ahora: AHORA }), { ok: true, temporal: false });
+  B.P.xp = 7;
+  assert.deepEqual(guardarTodo(B, { ahora: AHORA }), { ok: true, temporal: false, ajena: 'cambiada' });
+  assert.deepEqual([leerPartidas()[0].turno, leerPartidas()[0].esquirlas, leerPartidas()[0].xp], [1, 99, 0]);
+  // Tomando lo guardado, B sigue desde ahí y su turno se suma al de A.
+  B.P = leerPartidas()[0];
+  B.P.turno++;
+  assert.equal(guardarTodo(B, { ahora: AHORA }).ajena, undefined);
+  assert.equal(leerPartidas()[0].turno, 2);
+  assert.ok(leerPartidas()[0].actualizada > AHORA + 1, 'cada escritura sube el sello aunque el reloj no avance');
+
+  // Renombrar en A (desde la lista) no lo deshace el guardado de B.
+  gestionarPartida('renombrar', 'p1', { estado: {}, idioma: 'es', preguntar: () => 'Nueva' });
+  assert.equal(guardarTodo(B).ajena, 'cambiada');
+  assert.equal(leerPartidas()[0].nombre, 'Nueva');
+
+  // Borrar en A: B no la devuelve, ni guardando ni con su turno.
+  B.P = leerPartidas()[0];
+  gestionarPartida('borrar', 'p1', { estado: A, idioma: 'es', confirmar: () => true });
+  assert.equal(A.P, null);
+  B.P.turno = 50;
+  assert.deepEqual(guardarTodo(B), { ok: true, temporal: false, ajena: 'borrada' });
+  assert.deepEqual([leerPartidas(), leerActiva()], [[], null]);
+  // Salvo que el jugador la traiga a propósito con su código.
+  assert.equal(cargarCodigo(codigoPartida(B.P), { estado: B, idioma: 'es' }).ok, true);
+  assert.deepEqual(leerPartidas().map((p) => [p.id, p.turno]), [['p1', 50]]);
+  // Un fallo al escribir no mueve el sello en memoria: la siguiente vez se guarda bien.
+  const sello = B.P.actualizada;
+  a.local.limite = 10;
+  B.P.turno = 51;
+  assert.equal(guardarTodo(B).ok, false);
+  assert.equal(B.P.actualizada, sello);
+  a.local.limite = Infinity;
+  assert.deepEqual(guardarTodo(B), { ok: true, temporal: false });
+  assert.equal(leerPartidas()[0].turno, 51);
+});
+
+test('la clave del enlace compartido no sale en el código ni entra con uno; la de este dispositivo se conserva', () => {
+  navegador();
+  const estado = { P: leyenda('Vera', { id: 'p1', compartido: { id: 's1', url: 'https://brisel.example/r/s1', clave: 'secreta' } }) };
+  guardarTodo(estado, { ahora: AHORA });
+  const codigo = codigoPartida(estado.P);
+  assert.doesNotMatch(Buffer.from(codigo.slice(PREFIJO.length), 'base64').toString('utf8'), /secreta/);
+  // Otro dispositivo (sin la leyenda) la carga sin clave; con una clave metida a mano, tampoco.
+  navegador();
+  const otro = { P: null };
+  cargarCodigo(codigo, { estado: otro, idioma: 'es' });
+  assert.deepEqual(otro.P.compartido, { id: 's1', url: 'https://brisel.example/r/s1' });
+  const conClave = { ...estado.P, id: 'p2', compartido: { id: 's2', url: 'https://brisel.example/r/s2', clave: 'robada' } };
+  cargarCodigo(JSON.stringify(conClave), { estado: otro, idioma: 'es' });
+  assert.equal(otro.P.compartido.clave, undefined);
+  // Este dispositivo vuelve a cargar su propio código: su clave sigue.
+  navegador();
+  guardarTodo(estado, { ahora: AHORA });
+  const propio = { P: null };
+  cargarCodigo(codigo, { estado: propio, idioma: 'es' });
+  assert.equal(propio.P.compartido.clave, 'secreta');
 });
 
 test('con el almacén lleno, guardar dice que falló y la partida sigue en memoria', () => {
