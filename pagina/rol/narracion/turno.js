@@ -3,10 +3,10 @@
 import { esc } from '../../comun/escapar.js';
 import { tirada } from '../reglas/dados.js';
 import { resolverTurno } from '../reglas/turno.js';
-import { $, S, guardar } from '../pantallas/estado.js';
+import { $, S } from '../pantallas/estado.js';
 import { LL, idi } from '../pantallas/idioma.js';
 import { htmlNarracion } from '../pantallas/historia.js';
-import { bajarAlFinal, efecto, pintarNuevas, ponerOcupado, redibujar, seguirGuardada } from '../pantallas/juego.js';
+import { bajarAlFinal, cambiarLeyenda, efecto, pintarNuevas, ponerOcupado, redibujar } from '../pantallas/juego.js';
 import { ErrorNube, EN_BLANCO, SIN_CONTACTO, motorNube, motorPrivado, enIdioma } from './motores.js';
 import { mensajesIA } from './mensajes.js';
 import { separar, textoVisible } from './separar.js';
@@ -83,12 +83,11 @@ export async function turnoIA(accion, inicio) {
   }
   // Otra pestaña pudo guardar esta leyenda mientras llegaba la respuesta: el turno se aplica
   // sobre lo último guardado; si la borró, el turno ya no tiene dónde ir.
-  if (!seguirGuardada()) {
+  let fx = '';
+  if (!cambiarLeyenda((P) => { fx = resolverTurno(P, { accion, narracion, cambios, json, d20 }, { inicio, idioma: idi() }); })) {
     ponerOcupado(false);
     return;
   }
-  const fx = resolverTurno(S.P, { accion, narracion, cambios, json, d20 }, { inicio, idioma: idi() });
-  guardar();
   pintarNuevas();
   redibujar();
   efecto(fx);

@@ -7,7 +7,7 @@ import { textoAyuda } from '../reglas/informes.js';
 import { $, S, avisar, guardar, sinCuenta, mostrar } from './estado.js';
 import { LL, T, idi } from './idioma.js';
 import { irA } from './pantallas.js';
-import { empezarJuego, pintarNuevas, seguirGuardada } from './juego.js';
+import { cambiarLeyenda, empezarJuego, pintarNuevas } from './juego.js';
 import { pintarLeyendas } from './inicio.js';
 import { cuerpoCompartir, enlacesEnvio, hayNarracion } from '../motor/compartir.js';
 
@@ -62,10 +62,7 @@ function cargar(texto) {
 }
 
 function ayuda() {
-  if (!seguirGuardada()) return;
-  anotarSis(S.P, textoAyuda(idi()));
-  guardar();
-  pintarNuevas();
+  if (cambiarLeyenda((P) => { anotarSis(P, textoAyuda(idi())); })) pintarNuevas();
 }
 
 function abrirCompartir() {
@@ -106,9 +103,9 @@ async function crearEnlace() {
     }
     if (!r.ok || j?.ok !== true || typeof j.url !== 'string') throw new Error(typeof j?.error === 'string' && j.error ? j.error : '');
     // Mientras se publicaba, otra pestaña pudo guardar esta leyenda: el enlace va a lo último guardado.
-    if (!seguirGuardada() || S.P?.id !== P.id) return;
-    S.P.compartido = { id: String(j.id ?? P.compartido?.id ?? ''), url: j.url, clave: typeof j.clave === 'string' ? j.clave : P.compartido?.clave ?? '' };
-    guardar();
+    if (S.P?.id !== P.id) return;
+    const compartido = { id: String(j.id ?? P.compartido?.id ?? ''), url: j.url, clave: typeof j.clave === 'string' ? j.clave : P.compartido?.clave ?? '' };
+    if (!cambiarLeyenda((x) => { x.compartido = compartido; })) return;
     pintarEnlace(j.url);
     navigator.clipboard?.writeText(j.url).catch(() => {});
     boton.textContent = LL('Enlace copiado ✓', 'Link copied ✓');

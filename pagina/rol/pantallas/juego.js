@@ -5,6 +5,7 @@ import { MENSAJE_MUERTO, equiparObjeto, usarObjeto } from '../reglas/inventario.
 import { resumenMuerte, volverPorUmbral } from '../reglas/vida.js';
 import { textoLargo } from '../texto.js';
 import { leerPartida, partidaBorrada } from '../partidas/almacen.js';
+import { crearPendientes } from '../partidas/pendientes.js';
 import { $, S, avisar, guardar, ponerAcento, sinCuenta } from './estado.js';
 import { htmlEntrada, htmlMuerte } from './historia.js';
 import { pintarFicha, pintarSugerencias } from './ficha.js';
@@ -42,9 +43,12 @@ export function pintarNuevas() {
   bajarAlFinal();
 }
 
+const pendientes = crearPendientes();
+
 // Otra pestaña puede haber jugado, renombrado o borrado la leyenda abierta. Se llama al saberlo y
-// antes de cambiarla aquí, así cada cambio parte de lo último guardado. Devuelve false cuando la
-// leyenda ya no existe: la pantalla vuelve al inicio.
+// antes de cambiarla aquí, así cada cambio parte de lo último guardado; lo propio que otra pestaña
+// pisó al guardar a la vez se vuelve a aplicar. Devuelve false cuando la leyenda ya no existe: la
+// pantalla vuelve al inicio.
 export function seguirGuardada() {
   if (!S.P || sinCuenta()) return true;
   const guardada = leerPartida(S.P.id);
@@ -58,6 +62,11 @@ export function seguirGuardada() {
   }
   if (guardada.actualizada === S.P.actualizada) return true;
   S.P = guardada;
+  const perdidos = pendientes.perdidos(guardada);
+  if (perdidos.length) {
+    for (const cambio of perdidos) cambio(S.P);
+    guardarPropio(perdidos);
+  }
   if (S.pantalla === 'pJuego') {
     pintarRegistro();
     redibujar();
@@ -65,6 +74,26 @@ export function seguirGuardada() {
     if (S.turno) $('registro').append(S.turno.caja);
   }
   return true;
+}
+
+function guardarPropio(cambios) {
+  const r = guardar();
+  if (r.ok && !r.temporal && !r.ajena) for (const c of cambios) pendientes.apuntar(S.P.actualizada, c);
+  return r;
+}
+
+// Cambia la leyenda abierta y la guarda, partiendo siempre de lo último guardado. `cambio(P)`
+// solo toca la partida (puede repetirse sobre otra copia) y devuelve false si no cambió nada.
+// Devuelve false si la leyenda ya no está.
+export function cambiarLeyenda(cambio) {
+  // Si otra pestaña se adelanta justo al guardar, se repite sobre lo suyo; más de dos veces seguidas
+  // no pasa con personas jugando.
+  for (let i = 0; i < 3; i++) {
+    if (!S.P || !seguirGuardada()) return false;
+    if (cambio(S.P) === false) return true;
+    if (guardarPropio([cambio]).ajena !== 'cambiada') return !!S.P;
+  }
+  return false;
 }
 
 export function redibujar() {
@@ -104,26 +133,28 @@ export function ponerOcupado(si) {
 
 export function enviar(entrada) {
   const x = textoLargo(entrada, 500);
-  if (!x || S.ocupado || !S.P || !seguirGuardada()) return;
-  const P = S.P;
+  if (!x || S.ocupado || !S.P) return;
   $('accion').value = '';
   ajustarAlto();
-  const r = comandoLocal(P, x, { idioma: idi() });
+  let r = null;
+  const sigue = cambiarLeyenda((P) => {
+    r = comandoLocal(P, x, { idioma: idi() });
+    return r.local && !r.pide;
+  });
+  if (!sigue) return;
   if (r.local) {
     if (r.pide) alPedir(r.pide);
     else {
-      guardar();
       pintarNuevas();
       redibujar();
     }
     return;
   }
-  if (P.muerto) {
+  if (S.P.muerto) {
     avisar(LL(MENSAJE_MUERTO.es, MENSAJE_MUERTO.en));
     return;
   }
-  anotarYo(P, x);
-  guardar();
+  cambiarLeyenda((P) => { anotarYo(P, x); });
   pintarNuevas();
   turnoIA(x, false);
 }
@@ -134,19 +165,22 @@ function ajustarAlto() {
   a.style.height = Math.min(160, a.scrollHeight) + 'px';
 }
 
+// El botón es de lo que se ve: el objeto se busca por nombre y tipo en lo último guardado, por si
+// otra pestaña cambió el inventario.
 function usarDesdeFicha(i) {
-  // El botón es de lo que se ve: si otra pestaña cambió el inventario, no se usa otra cosa.
   const visto = S.P?.inv[Number(i)];
-  if (!visto || S.ocupado || !seguirGuardada()) return;
-  const P = S.P;
-  const item = P.inv[Number(i)];
-  if (!item || item.n !== visto.n || item.t !== visto.t) return;
-  const r = item.t === 'arma' || item.t === 'armadura'
-    ? equiparObjeto(P, item, { idioma: idi(), ocupado: S.ocupado })
-    : usarObjeto(P, item, { idioma: idi(), ocupado: S.ocupado });
-  if (r.turno) return enviar(r.turno);
-  if (r.cambio) {
-    guardar();
+  if (!visto || S.ocupado) return;
+  let r = null;
+  cambiarLeyenda((P) => {
+    const item = P.inv.find((o) => o.n === visto.n && o.t === visto.t);
+    if (!item) return false;
+    r = item.t === 'arma' || item.t === 'armadura'
+      ? equiparObjeto(P, item, { idioma: idi(), ocupado: S.ocupado })
+      : usarObjeto(P, item, { idioma: idi(), ocupado: S.ocupado });
+    return r.cambio;
+  });
+  if (r?.turno) return enviar(r.turno);
+  if (r?.cambio) {
     pintarNuevas();
     redibujar();
   }
@@ -193,8 +227,7 @@ export function conectarJuego() {
       irA('pMundo');
       return;
     }
-    if (ev.target.closest('[data-umbral]') && S.P && seguirGuardada() && volverPorUmbral(S.P, idi())) {
-      guardar();
+    if (ev.target.closest('[data-umbral]') && cambiarLeyenda((P) => volverPorUmbral(P, idi()))) {
       pintarRegistro();
       redibujar();
     }

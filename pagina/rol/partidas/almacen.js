@@ -61,7 +61,8 @@ function quitarSesion(clave) {
 export function leerPartidas() {
   const lista = leer(CLAVE_PARTIDAS, []);
   if (!Array.isArray(lista)) return [];
-  const vistas = new Set();
+  // Una borrada que otra pestaña volvió a escribir a la vez no cuenta.
+  const vistas = new Set(leerBorradas());
   const partidas = [];
   for (const o of lista.slice(0, MAX_PARTIDAS)) {
     const P = repararPartida(o);
@@ -85,9 +86,13 @@ export function leerTemporal() {
   return repararPartida(leerSesion(CLAVE_TEMPORAL));
 }
 
-export function partidaBorrada(id) {
+function leerBorradas() {
   const l = leer(CLAVE_BORRADAS, []);
-  return Array.isArray(l) && l.includes(id);
+  return Array.isArray(l) ? l : [];
+}
+
+export function partidaBorrada(id) {
+  return leerBorradas().includes(id);
 }
 
 function anotarBorrada(id, si) {
@@ -101,6 +106,11 @@ function anotarBorrada(id, si) {
 
 // El sello de la escritura: la hora, pero siempre por encima del guardado.
 const sello = (guardada, ahora) => Math.max(ahora, (guardada?.actualizada ?? 0) + 1);
+// Los últimos sellos escritos van con la partida: así una pestaña sabe si lo guardado por otra
+// incluye su último cambio o lo pisó (cada pestaña lee su propia copia del almacén, y dos
+// escrituras casi a la vez pueden no verse).
+export const SELLOS_MAX = 16;
+const conSello = (P, nuevo) => ({ ...P, actualizada: nuevo, sellos: [...(P.sellos ?? []), nuevo].slice(-SELLOS_MAX) });
 
 // Cambia la partida `id` leída ahora: `cambio(P)` la modifica (o devuelve false para dejarla) y
 // se guarda con un sello nuevo. Devuelve la partida guardada, o null si no está o no se pudo.
@@ -109,15 +119,20 @@ function cambiarGuardada(id, cambio, ahora = Date.now()) {
   const ok = cambiarRegistro(CLAVE_PARTIDAS, id, (o) => {
     const P = o === undefined ? null : repararPartida(o);
     if (!P || cambio(P) === false) return undefined;
-    P.actualizada = sello(P, ahora);
-    nueva = P;
-    return P;
+    nueva = conSello(P, sello(P, ahora));
+    return nueva;
   });
   return ok ? nueva : null;
 }
 
+// Como mucho 40, y fuera las borradas que otra pestaña escribió a la vez que se borraban.
 function recortarLista() {
-  return cambiar(CLAVE_PARTIDAS, (l) => (Array.isArray(l) && l.length > MAX_PARTIDAS ? l.slice(0, MAX_PARTIDAS) : undefined), []);
+  const borradas = new Set(leerBorradas());
+  return cambiar(CLAVE_PARTIDAS, (l) => {
+    if (!Array.isArray(l)) return undefined;
+    const quedan = l.filter((o) => !borradas.has(o?.id));
+    return quedan.length > MAX_PARTIDAS || quedan.length < l.length ? quedan.slice(0, MAX_PARTIDAS) : undefined;
+  }, []);
 }
 
 // Guarda la partida activa donde le toca. estado: { P, sinCuenta }. Devuelve { ok, temporal } y,
@@ -143,10 +158,10 @@ export function guardarTodo(estado, { ahora = Date.now(), forzar = false } = {})
       else if (!forzar && guardada && guardada.actualizada !== P.actualizada) ajena = 'cambiada';
       if (ajena) return undefined;
       nuevoSello = sello(guardada, ahora);
-      return { ...P, actualizada: nuevoSello };
+      return conSello(P, nuevoSello);
     }) && recortarLista();
     // El sello solo cambia en memoria si quedó guardado: si no, la próxima vez se compararía mal.
-    if (ok && nuevoSello) P.actualizada = nuevoSello;
+    if (ok && nuevoSello) Object.assign(P, conSello(P, nuevoSello));
   }
   const okActiva = escribir(CLAVE_ACTIVA, P && ajena !== 'borrada' ? P.id : null);
   const r = { ok: ok && okActiva, temporal: false };

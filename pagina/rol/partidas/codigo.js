@@ -52,6 +52,8 @@ function sinClave(compartido) {
 export function codigoPartida(P) {
   const { log, ...resto } = P;
   if (resto.compartido) resto.compartido = sinClave(resto.compartido);
+  // Los sellos solo sirven entre las pestañas de este navegador.
+  delete resto.sellos;
   return PREFIJO + aBase64(JSON.stringify({ ...resto, log: (log || []).slice(-LOG_EN_CODIGO) }));
 }
 

@@ -192,6 +192,8 @@ export function repararPartida(o, { ahora = Date.now(), idioma } = {}) {
   if (o.descansos !== undefined) P.descansos = num(o.descansos, 0, GRANDE, 0);
   if (o.actualizada !== undefined) P.actualizada = num(o.actualizada, 0, FECHA_MAX, ahora);
   if (o.archivada === true) P.archivada = true;
+  // Los sellos de las últimas escrituras (ver partidas/almacen.js).
+  if (Array.isArray(o.sellos)) P.sellos = o.sellos.slice(-16).filter((x) => Number.isSafeInteger(x) && x >= 0);
   const compartido = repararCompartido(o.compartido);
   if (compartido) P.compartido = compartido;
   return P;
