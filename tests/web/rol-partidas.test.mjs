@@ -9,6 +9,7 @@ import {
   abrirGuardada, avisoSinEspacio, cargarCodigo, CLAVE_ACTIVA, CLAVE_PARTIDAS, CLAVE_TEMPORAL, gestionarPartida, guardarTodo,
   leerActiva, leerPartidas, leerTemporal,
 } from '../../pagina/rol/partidas/almacen.js';
+import { crearPendientes } from '../../pagina/rol/partidas/pendientes.js';
 import { aplicar } from '../../pagina/rol/reglas/cambios.js';
 import { comprobarNivel } from '../../pagina/rol/reglas/vida.js';
 import { comandoLocal } from '../../pagina/rol/reglas/comandos.js';
@@ -265,7 +266,8 @@ test('la misma leyenda en dos pestañas: nada de una lo pisa, lo deshace ni lo r
   B.P.turno++;
   assert.equal(guardarTodo(B, { ahora: AHORA }).ajena, undefined);
   assert.equal(leerPartidas()[0].turno, 2);
-  assert.ok(leerPartidas()[0].actualizada > AHORA + 1, 'cada escritura sube el sello aunque el reloj no avance');
+  assert.ok(leerPartidas()[0].actualizada > AHORA + 1, 'cada escritura sube la hora aunque el reloj no avance');
+  assert.equal(new Set(leerPartidas()[0].sellos).size, 3, 'y deja un sello distinto en cada una de las tres');
 
   // Renombrar en A (desde la lista) no lo deshace el guardado de B.
   gestionarPartida('renombrar', 'p1', { estado: {}, idioma: 'es', preguntar: () => 'Nueva' });
@@ -291,6 +293,43 @@ test('la misma leyenda en dos pestañas: nada de una lo pisa, lo deshace ni lo r
   a.local.limite = Infinity;
   assert.deepEqual(guardarTodo(B), { ok: true, temporal: false });
   assert.equal(leerPartidas()[0].turno, 51);
+});
+
+test('dos pestañas que guardan casi a la vez: lo que una pisó se sabe por los sellos y se vuelve a aplicar', () => {
+  // Cada pestaña lee su propia copia del almacén; lo que escribe la otra llega después.
+  const A = navegador();
+  guardarTodo({ P: leyenda('Vera', { id: 'p1' }) }, { ahora: AHORA });
+  const B = navegador();
+  B.local.setItem(CLAVE_PARTIDAS, A.local.getItem(CLAVE_PARTIDAS));
+  const llega = (de, a) => { a.local.setItem(CLAVE_PARTIDAS, de.local.getItem(CLAVE_PARTIDAS)); instalar(a); };
+  const juega = (almacen, pendientes, marca) => {
+    instalar(almacen);
+    const estado = { P: leerPartidas()[0] };
+    const cambio = (P) => { P.turno++; P.diario.push(marca); };
+    cambio(estado.P);
+    guardarTodo(estado, { ahora: AHORA + 1 });
+    pendientes.apuntar(estado.P.sellos.at(-1), cambio, AHORA);
+  };
+  const pA = crearPendientes();
+  const pB = crearPendientes();
+  juega(A, pA, 'A');
+  juega(B, pB, 'B');
+  // Lo de B llega a A después de lo suyo y lo pisa: A lo sabe y lo vuelve a aplicar encima.
+  llega(B, A);
+  const G = leerPartidas()[0];
+  const perdidos = pA.perdidos(G, AHORA + 2);
+  assert.equal(perdidos.length, 1);
+  for (const c of perdidos) c(G);
+  guardarTodo({ P: G }, { ahora: AHORA + 2 });
+  assert.deepEqual([G.turno, G.diario], [2, ['B', 'A']]);
+  // Lo de A llega a B: trae el sello de B, así que nada de B se repite.
+  llega(A, B);
+  assert.deepEqual(pB.perdidos(leerPartidas()[0], AHORA + 3), []);
+  assert.deepEqual(pA.perdidos(leerPartidas()[0], AHORA + 3), [], 'lo ya visto se olvida');
+  // Lo que es de hace mucho no se repite por si acaso.
+  const p = crearPendientes();
+  p.apuntar(50, () => {}, AHORA - 120_000);
+  assert.deepEqual(p.perdidos({ sellos: [10, 20] }, AHORA), []);
 });
 
 test('la clave del enlace compartido no sale en el código ni entra con uno; la de este dispositivo se conserva', () => {

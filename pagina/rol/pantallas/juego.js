@@ -4,7 +4,7 @@ import { anotarYo } from '../reglas/registro.js';
 import { MENSAJE_MUERTO, equiparObjeto, usarObjeto } from '../reglas/inventario.js';
 import { resumenMuerte, volverPorUmbral } from '../reglas/vida.js';
 import { textoLargo } from '../texto.js';
-import { leerPartida, partidaBorrada } from '../partidas/almacen.js';
+import { leerPartida, partidaBorrada, version } from '../partidas/almacen.js';
 import { crearPendientes } from '../partidas/pendientes.js';
 import { $, S, avisar, guardar, ponerAcento, sinCuenta } from './estado.js';
 import { htmlEntrada, htmlMuerte } from './historia.js';
@@ -60,7 +60,7 @@ export function seguirGuardada() {
     avisar(LL('Esta leyenda se ha borrado en otra pestaña.', 'This legend was deleted in another tab.'));
     return false;
   }
-  if (guardada.actualizada === S.P.actualizada) return true;
+  if (version(guardada) === version(S.P)) return true;
   S.P = guardada;
   const perdidos = pendientes.perdidos(guardada);
   if (perdidos.length) {
@@ -78,7 +78,7 @@ export function seguirGuardada() {
 
 function guardarPropio(cambios) {
   const r = guardar();
-  if (r.ok && !r.temporal && !r.ajena) for (const c of cambios) pendientes.apuntar(S.P.actualizada, c);
+  if (r.ok && !r.temporal && !r.ajena) for (const c of cambios) pendientes.apuntar(version(S.P), c);
   return r;
 }
 

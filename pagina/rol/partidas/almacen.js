@@ -1,8 +1,8 @@
 // Las partidas guardadas en el navegador. Varias pestañas pueden tener abierta la misma leyenda:
 // cada escritura vuelve a leer la lista y cambia solo la partida que toca (por id), y la decide el
-// sello de cambio de la partida (`actualizada`, que cada escritura sube y nunca repite): una
-// pestaña que guarda sobre un sello que ya no es el suyo no pisa lo nuevo, se queda con ello. Una
-// leyenda borrada deja su id en una lista de borradas para que ninguna otra pestaña la resucite.
+// sello de cambio de la partida (el último de `sellos`, uno al azar por escritura): una pestaña que
+// guarda sobre un sello que ya no es el suyo no pisa lo nuevo, se queda con ello. Una leyenda
+// borrada deja su id en una lista de borradas para que ninguna otra pestaña la resucite.
 import { cambiar, cambiarRegistro, escribir, leer } from '../../comun/almacen.js';
 import { L } from '../texto.js';
 import { anotarEvento } from '../reglas/registro.js';
@@ -104,13 +104,16 @@ function anotarBorrada(id, si) {
   }, []);
 }
 
-// El sello de la escritura: la hora, pero siempre por encima del guardado.
-const sello = (guardada, ahora) => Math.max(ahora, (guardada?.actualizada ?? 0) + 1);
-// Los últimos sellos escritos van con la partida: así una pestaña sabe si lo guardado por otra
-// incluye su último cambio o lo pisó (cada pestaña lee su propia copia del almacén, y dos
-// escrituras casi a la vez pueden no verse).
-export const SELLOS_MAX = 16;
-const conSello = (P, nuevo) => ({ ...P, actualizada: nuevo, sellos: [...(P.sellos ?? []), nuevo].slice(-SELLOS_MAX) });
+// La hora de guardado, siempre por encima de la guardada.
+const hora = (guardada, ahora) => Math.max(ahora, (guardada?.actualizada ?? 0) + 1);
+// Los sellos de las últimas escrituras van con la partida: así una pestaña sabe si lo guardado por
+// otra incluye sus cambios o los pisó (cada pestaña lee su propia copia del almacén, y dos
+// escrituras casi a la vez pueden no verse). Al azar: dos pestañas pueden guardar en el mismo ms.
+export const SELLOS_MAX = 32;
+const nuevoSello = () => Math.floor(Math.random() * 2 ** 48) + 1;
+// Lo que identifica lo guardado; una partida de antes de los sellos, su hora.
+export const version = (P) => P?.sellos?.at(-1) ?? P?.actualizada;
+const conSello = (P, actualizada, sello) => ({ ...P, actualizada, sellos: [...(P.sellos ?? []), sello].slice(-SELLOS_MAX) });
 
 // Cambia la partida `id` leída ahora: `cambio(P)` la modifica (o devuelve false para dejarla) y
 // se guarda con un sello nuevo. Devuelve la partida guardada, o null si no está o no se pudo.
@@ -119,7 +122,7 @@ function cambiarGuardada(id, cambio, ahora = Date.now()) {
   const ok = cambiarRegistro(CLAVE_PARTIDAS, id, (o) => {
     const P = o === undefined ? null : repararPartida(o);
     if (!P || cambio(P) === false) return undefined;
-    nueva = conSello(P, sello(P, ahora));
+    nueva = conSello(P, hora(P, ahora), nuevoSello());
     return nueva;
   });
   return ok ? nueva : null;
@@ -151,17 +154,17 @@ export function guardarTodo(estado, { ahora = Date.now(), forzar = false } = {})
   let ok = true;
   if (P) {
     if (forzar) anotarBorrada(P.id, false);
-    let nuevoSello = 0;
+    let escrita = null;
     ok = cambiarRegistro(CLAVE_PARTIDAS, P.id, (o) => {
       const guardada = o === undefined ? null : repararPartida(o);
       if (!forzar && !guardada && partidaBorrada(P.id)) ajena = 'borrada';
-      else if (!forzar && guardada && guardada.actualizada !== P.actualizada) ajena = 'cambiada';
+      else if (!forzar && guardada && version(guardada) !== version(P)) ajena = 'cambiada';
       if (ajena) return undefined;
-      nuevoSello = sello(guardada, ahora);
-      return conSello(P, nuevoSello);
+      escrita = conSello(P, hora(guardada, ahora), nuevoSello());
+      return escrita;
     }) && recortarLista();
     // El sello solo cambia en memoria si quedó guardado: si no, la próxima vez se compararía mal.
-    if (ok && nuevoSello) Object.assign(P, conSello(P, nuevoSello));
+    if (ok && escrita) Object.assign(P, { actualizada: escrita.actualizada, sellos: escrita.sellos });
   }
   const okActiva = escribir(CLAVE_ACTIVA, P && ajena !== 'borrada' ? P.id : null);
   const r = { ok: ok && okActiva, temporal: false };

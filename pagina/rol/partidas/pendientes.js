@@ -3,7 +3,9 @@
 // otra. Al tomar lo que guardó otra pestaña se mira si trae el sello de cada cambio propio: el que
 // falta se perdió y se vuelve a aplicar sobre lo suyo.
 const VIDA_MS = 60_000;
-const MAX = 50;
+// Muchos menos que los sellos que recuerda la partida: un cambio propio que ya no cabe en ellos no
+// se puede comprobar.
+const MAX = 8;
 
 export function crearPendientes() {
   let lista = [];
@@ -14,11 +16,10 @@ export function crearPendientes() {
       if (lista.length > MAX) lista.shift();
     },
     // Los cambios que `guardada` no incluye, en orden; los demás quedan confirmados y se olvidan.
-    // Un sello anterior al más viejo que recuerda la partida no se puede saber: no se repite.
+    // Uno de hace mucho no se repite por si acaso.
     perdidos(guardada, ahora = Date.now()) {
       const sellos = Array.isArray(guardada?.sellos) ? guardada.sellos : [];
-      const desde = sellos.length ? sellos[0] : Infinity;
-      const r = lista.filter((p) => !sellos.includes(p.sello) && p.sello > desde && ahora - p.cuando < VIDA_MS).map((p) => p.cambio);
+      const r = lista.filter((p) => !sellos.includes(p.sello) && ahora - p.cuando < VIDA_MS).map((p) => p.cambio);
       lista = [];
       return r;
     },
