@@ -187,6 +187,10 @@ test('morir: panel de muerte sin sugerencias, también al abrirla de la lista, y
   assert.match(await pagina.textContent('#registro .ent.muerte p'), /2 turnos, 0 victorias y 2 lugares descubiertos en 1 Fragmento\.$/);
   assert.deepEqual(await pagina.locator('#registro .ent.muerte button').allTextContents(),
     ['Volver por un Umbral (pierdes la mitad de tus Esquirlas)', 'Nueva leyenda']);
+  await pagina.screenshot({ path: '/tmp/rolfotos/muerte-ancho.png' });
+  await pagina.setViewportSize({ width: 390, height: 800 });
+  await pagina.locator('#registro .ent.muerte').screenshot({ path: '/tmp/rolfotos/muerte-estrecho.png' });
+  await pagina.setViewportSize({ width: 1280, height: 860 });
   // «Nueva leyenda» lleva a elegir mundo; la muerta sigue en la lista.
   await pagina.click('#registro [data-nueva]');
   await pagina.waitForSelector('#pMundo:not(.oculto)');
