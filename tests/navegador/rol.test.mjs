@@ -189,7 +189,12 @@ test('morir: panel de muerte sin sugerencias, también al abrirla de la lista, y
     ['Volver por un Umbral (pierdes la mitad de tus Esquirlas)', 'Nueva leyenda']);
   await pagina.screenshot({ path: '/tmp/rolfotos/muerte-ancho.png' });
   await pagina.setViewportSize({ width: 390, height: 800 });
-  await pagina.locator('#registro .ent.muerte').screenshot({ path: '/tmp/rolfotos/muerte-estrecho.png' });
+  await pagina.locator('#registro .ent.muerte').scrollIntoViewIfNeeded();
+  await pagina.screenshot({ path: '/tmp/rolfotos/muerte-estrecho.png' });
+  // Los dos botones caben en la pantalla estrecha.
+  for (const caja of await pagina.locator('#registro .ent.muerte button').evaluateAll((bs) => bs.map((b) => b.getBoundingClientRect().toJSON()))) {
+    assert.ok(caja.left >= 0 && caja.right <= 390, JSON.stringify(caja));
+  }
   await pagina.setViewportSize({ width: 1280, height: 860 });
   // «Nueva leyenda» lleva a elegir mundo; la muerta sigue en la lista.
   await pagina.click('#registro [data-nueva]');
