@@ -231,7 +231,12 @@ function respuestaLimpia(s) {
 
 // Abrir una partida de la lista: deja de estar archivada y pasa a ser la activa.
 export function abrirGuardada(id, { estado, ahora } = {}) {
-  const P = cambiarGuardada(id, (x) => { delete x.archivada; }, ahora) ?? leerPartida(id);
+  const desarchivar = (x) => {
+    if (!x.archivada) return false;
+    delete x.archivada;
+    return true;
+  };
+  const P = cambiarGuardada(id, desarchivar, ahora) ?? leerPartida(id);
   if (!P) return null;
   estado.P = P;
   return { P, ...guardarTodo(estado, { ahora }) };
