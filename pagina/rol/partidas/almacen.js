@@ -7,7 +7,7 @@ import { cambiar, cambiarRegistro, escribir, leer } from '../../comun/almacen.js
 import { L } from '../texto.js';
 import { anotarEvento } from '../reglas/registro.js';
 import { AVISO_CORREGIDO, codigoPartida, leerCodigo } from './codigo.js';
-import { repararPartida } from './reparar.js';
+import { SELLOS_MAX, repararPartida } from './reparar.js';
 
 export const CLAVE_PARTIDAS = 'brisel_rol_partidas';
 export const CLAVE_ACTIVA = 'brisel_rol_activa';
@@ -109,7 +109,6 @@ const hora = (guardada, ahora) => Math.max(ahora, (guardada?.actualizada ?? 0) +
 // Los sellos de las últimas escrituras van con la partida: así una pestaña sabe si lo guardado por
 // otra incluye sus cambios o los pisó (cada pestaña lee su propia copia del almacén, y dos
 // escrituras casi a la vez pueden no verse). Al azar: dos pestañas pueden guardar en el mismo ms.
-export const SELLOS_MAX = 32;
 const nuevoSello = () => Math.floor(Math.random() * 2 ** 48) + 1;
 // Lo que identifica lo guardado; una partida de antes de los sellos, su hora.
 export const version = (P) => P?.sellos?.at(-1) ?? P?.actualizada;

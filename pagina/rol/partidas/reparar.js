@@ -10,8 +10,8 @@ import { frag } from '../datos/consultas.js';
 import { L, esObjeto, loc, num, texto, textoLargo } from '../texto.js';
 
 const GRANDE = 1e9;
-// Los sellos de escritura que se recuerdan (partidas/almacen.js).
-const SELLOS_MAX = 32;
+// Los sellos de las últimas escrituras que recuerda una partida (ver partidas/almacen.js).
+export const SELLOS_MAX = 32;
 const FECHA_MAX = 8.64e15;
 // Topes de los textos largos: holgados para lo que escribe un modelo en un turno.
 const LARGO = { accion: 1200, narracion: 6000, sis: 8000, evento: 200, cambios: 4000, ficha: 80 };
