@@ -9,6 +9,7 @@ import { conectarCrear, elegirMundo, pintarMundos } from './pantallas/crear.js';
 import { conectarJuego, empezarJuego } from './pantallas/juego.js';
 import { abrirCargar, accionMenu, conectarDialogos, pedirGuardar } from './pantallas/dialogos.js';
 import { ponerPedidos } from './pantallas/pedidos.js';
+import { seguirOtrasPestanas } from './pantallas/pestanas.js';
 import { conectarInterruptor, detectarMotor, refrescarTurnos } from './motor/eleccion.js';
 
 function idioma() {
@@ -76,6 +77,7 @@ async function arrancarPagina() {
   conectarCrear();
   conectarJuego();
   conectarDialogos();
+  seguirOtrasPestanas();
   ponerPedidos((que) => (que === 'guardar' ? pedirGuardar() : que === 'cargar' ? abrirCargar() : accionMenu('nueva')));
   $('btnCrear').addEventListener('click', () => irA('pMundo'));
   $('nexo').addEventListener('click', (ev) => {

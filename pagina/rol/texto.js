@@ -19,6 +19,12 @@ export function texto(v, max) {
   return cortar(v.replace(/[\u0000-\u001f]/g, ' ').trim(), max);
 }
 
+// Como `texto`, pero solo admite texto: lo que el máster propone como texto y llega como número
+// (un lugar 7, un objeto 42) no es un cambio válido y se ignora.
+export function soloTexto(v, max) {
+  return typeof v === 'string' ? texto(v, max) : '';
+}
+
 // Corta a max caracteres sin partir un emoji; lo que ya cabe no se recorre.
 function cortar(s, max) {
   return s.length <= max ? s : [...s].slice(0, max).join('');

@@ -81,8 +81,10 @@ test('crear una leyenda, tres turnos que cambian la ficha, líneas rotas, guarda
   assert.equal(P.xp, antes.xp + 60);
   assert.equal(P.esquirlas, 0);
   assert.equal(P.arma.n, antes.arma.n);
-  assert.equal(P.lugar, '7');
-  assert.deepEqual(P.sugerencias, ['1', 'Seguir']);
+  // Un lugar 7, un objeto 42 y una sugerencia 1 no son textos: se ignoran.
+  assert.equal(P.lugar, antes.lugar);
+  assert.deepEqual(P.inv, antes.inv);
+  assert.deepEqual(P.sugerencias, ['Seguir']);
   await jugar(pagina, 'Miro la trampa');
   const ultima = pagina.locator('#registro .ent.mj').last();
   assert.equal(await ultima.locator('img').count(), 0);
@@ -140,6 +142,20 @@ test('crear una leyenda, tres turnos que cambian la ficha, líneas rotas, guarda
   await pagina.close();
 });
 
+test('«Guardar una copia» de una leyenda que no es la activa descarga el archivo con su nombre', async () => {
+  const { pagina } = await abrirChat(e, { ruta: '/rol.html?nueva=1' });
+  await crearLeyenda(pagina, 'Ana Copia');
+  await pagina.click('#btnMenu');
+  await pagina.click('[data-menu="nueva"]');
+  await crearLeyenda(pagina, 'Bea Activa');
+  await pagina.click('#btnMenu');
+  await pagina.click('[data-menu="leyendas"]');
+  await pagina.locator('#leyendas .tarjeta', { hasText: 'Ana Copia' }).locator('[data-gestion="copiar"]').click();
+  const [descarga] = await Promise.all([pagina.waitForEvent('download'), pagina.click('#btnDescargar')]);
+  assert.equal(descarga.suggestedFilename(), 'brisel-rol-ana-copia.txt');
+  await pagina.close();
+});
+
 test('un turno que no acaba se puede parar, y la partida sigue', async () => {
   const { pagina } = await abrirChat(e, { ruta: '/rol.html?nueva=1' });
   await crearLeyenda(pagina, 'Lenta');
@@ -167,8 +183,23 @@ test('morir: panel de muerte sin sugerencias, también al abrirla de la lista, y
   assert.ok(await pagina.isVisible('#registro .ent.muerte'));
   assert.equal(await pagina.locator('#sugerencias button').count(), 0);
   assert.equal(await pagina.locator('#registro .ent.mj').last().locator('.chip').first().textContent(), '-24 vida');
-  await pagina.click('#btnMenu');
-  await pagina.click('[data-menu="leyendas"]');
+  assert.equal(await pagina.textContent('#registro .ent.muerte b'), '☠ HAS MUERTO');
+  assert.match(await pagina.textContent('#registro .ent.muerte p'), /2 turnos, 0 victorias y 2 lugares descubiertos en 1 Fragmento\.$/);
+  assert.deepEqual(await pagina.locator('#registro .ent.muerte button').allTextContents(),
+    ['Volver por un Umbral (pierdes la mitad de tus Esquirlas)', 'Nueva leyenda']);
+  await pagina.screenshot({ path: '/tmp/rolfotos/muerte-ancho.png' });
+  await pagina.setViewportSize({ width: 390, height: 800 });
+  await pagina.locator('#registro .ent.muerte').scrollIntoViewIfNeeded();
+  await pagina.screenshot({ path: '/tmp/rolfotos/muerte-estrecho.png' });
+  // Los dos botones caben en la pantalla estrecha.
+  for (const caja of await pagina.locator('#registro .ent.muerte button').evaluateAll((bs) => bs.map((b) => b.getBoundingClientRect().toJSON()))) {
+    assert.ok(caja.left >= 0 && caja.right <= 390, JSON.stringify(caja));
+  }
+  await pagina.setViewportSize({ width: 1280, height: 860 });
+  // «Nueva leyenda» lleva a elegir mundo; la muerta sigue en la lista.
+  await pagina.click('#registro [data-nueva]');
+  await pagina.waitForSelector('#pMundo:not(.oculto)');
+  await pagina.click('#volverInicio');
   await pagina.locator('#leyendas .tarjeta', { hasText: 'Caída ☠' }).click();
   await pagina.waitForSelector('#pJuego:not(.oculto)');
   assert.ok(await pagina.isVisible('#registro .ent.muerte'));

@@ -153,6 +153,9 @@ test('compartir: lo que se publica y los enlaces para enviarlo', () => {
   assert.equal(c.accion, undefined);
   P.compartido = { id: 'abc', url: 'https://x/c/abc', clave: 'k' };
   assert.deepEqual([cuerpoCompartir(P, 'en').accion, cuerpoCompartir(P, 'en').id, cuerpoCompartir(P, 'en').clave], ['actualizar', 'abc', 'k']);
+  // Llegada por un código, la leyenda no trae la clave: se publica un enlace nuevo.
+  P.compartido = { id: 'abc', url: 'https://x/c/abc' };
+  assert.deepEqual([cuerpoCompartir(P, 'en').accion, cuerpoCompartir(P, 'en').id], [undefined, undefined]);
   const e = enlacesEnvio('Vera & Co', 'https://x/c/abc', 'en');
   assert.equal(new URL(e.x).searchParams.get('text'), 'My adventure in Brisel RPG with Vera & Co');
   assert.equal(new URL(e.whatsapp).searchParams.get('text'), 'My adventure in Brisel RPG with Vera & Co https://x/c/abc');

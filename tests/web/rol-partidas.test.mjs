@@ -9,15 +9,22 @@ import {
   abrirGuardada, avisoSinEspacio, cargarCodigo, CLAVE_ACTIVA, CLAVE_PARTIDAS, CLAVE_TEMPORAL, gestionarPartida, guardarTodo,
   leerActiva, leerPartidas, leerTemporal,
 } from '../../pagina/rol/partidas/almacen.js';
+import { crearPendientes } from '../../pagina/rol/partidas/pendientes.js';
 import { aplicar } from '../../pagina/rol/reglas/cambios.js';
 import { comprobarNivel } from '../../pagina/rol/reglas/vida.js';
 import { comandoLocal } from '../../pagina/rol/reglas/comandos.js';
-import { AlmacenFalso as Almacen } from './navegador-falso.mjs';
+import { ponerGlobal, AlmacenFalso as Almacen } from './navegador-falso.mjs';
 
 const AHORA = 1_700_000_000_000;
 const fija = (v) => () => v;
 
-const navegador = (limite) => ({ local: new Almacen(limite), sesion: new Almacen() });
+// Los almacenes de una pestaña nueva, puestos como los del navegador.
+function instalar(a) {
+  ponerGlobal('localStorage', a.local);
+  ponerGlobal('sessionStorage', a.sesion);
+  return a;
+}
+const navegador = (limite) => instalar({ local: new Almacen(limite), sesion: new Almacen() });
 const b64 = (s) => Buffer.from(s, 'utf8').toString('base64');
 
 function leyenda(nombre = 'Vera Kade', campos = {}, idioma = 'es') {
@@ -79,11 +86,14 @@ test('el código de una partida vuelve igual, con la historia recortada a sus 40
   const r = leerCodigo(codigo, { idioma: 'es', ahora: AHORA + 99 });
   assert.equal(r.ok, true);
   assert.deepEqual(r.corregidos, []);
-  assert.deepEqual(r.partida, { ...P, log: P.log.slice(-40) });
+  // Todo vuelve menos la clave del enlace compartido, que no sale del dispositivo.
+  const sinClave = { ...P, compartido: { id: 'abc', url: 'https://brisel.example/r/abc' } };
+  assert.deepEqual(r.partida, { ...sinClave, log: P.log.slice(-40) });
+  assert.doesNotMatch(Buffer.from(codigo.slice(PREFIJO.length), 'base64').toString('utf8'), /clave/);
   // Con espacios, saltos de línea y sin relleno también vale; y un JSON sin prefijo.
   const troceado = '  ' + PREFIJO + codigo.slice(PREFIJO.length).replace(/=+$/, '').replace(/(.{60})/g, '$1\n ') + '\n';
   assert.deepEqual(leerCodigo(troceado, { idioma: 'es' }).partida, r.partida);
-  assert.deepEqual(leerCodigo(JSON.stringify(P), { idioma: 'es' }).partida, P);
+  assert.deepEqual(leerCodigo(JSON.stringify(P), { idioma: 'es' }).partida, sinClave, 'un código con la clave no la trae');
 });
 
 test('códigos que no son una partida: se rechazan con un mensaje claro y sin tocar nada', () => {
@@ -101,6 +111,9 @@ test('códigos que no son una partida: se rechazan con un mensaje claro y sin to
     ['null', 'null'],
     ['nada', ''],
     ['no es texto', 42],
+    ['5000 listas anidadas en inv', PREFIJO + b64('{"nombre":"x","arma":{},"inv":' + '['.repeat(5000) + ']'.repeat(5000) + '}')],
+    ['4000 listas anidadas en log', '{"nombre":"x","arma":{},"log":' + '['.repeat(4000) + ']'.repeat(4000) + '}'],
+    ['objetos anidados', '{"nombre":"x","arma":{},"pnj":' + '{"a":'.repeat(3000) + '1' + '}'.repeat(3000) + '}'],
   ];
   for (const [que, entrada] of casos) {
     assert.deepEqual(leerCodigo(entrada, { idioma: 'es' }), { ok: false, error: 'Ese código no es válido. Cópialo de nuevo entero.' }, que);
@@ -112,9 +125,9 @@ test('códigos que no son una partida: se rechazan con un mensaje claro y sin to
 
   const a = navegador();
   const estado = { P: leyenda() };
-  guardarTodo(estado, { almacenes: a, ahora: AHORA });
+  guardarTodo(estado, { ahora: AHORA });
   const antes = a.local.getItem(CLAVE_PARTIDAS);
-  const r = cargarCodigo(enorme, { estado, almacenes: a, idioma: 'en' });
+  const r = cargarCodigo(enorme, { estado, idioma: 'en' });
   assert.deepEqual(r, { ok: false, error: 'That code is too long to be a game.' });
   assert.equal(estado.P.nombre, 'Vera Kade');
   assert.equal(a.local.getItem(CLAVE_PARTIDAS), antes);
@@ -171,6 +184,20 @@ test('códigos hostiles: tipos equivocados, números enormes, marcado y nombres 
   assert.deepEqual([bien.id, bien.compartido], ['p' + AHORA.toString(36), { id: 'a', url: 'https://e.example/a', clave: 'c' }]);
 });
 
+test('un código pegado con vida o energía por encima de su máximo se queda en el máximo', () => {
+  const casos = [
+    [{ vida: 500, vidaMax: 50 }, ['vida', 50]],
+    [{ energia: 900, energiaMax: 20 }, ['energia', 20]],
+    [{ vida: '75', vidaMax: 60 }, ['vida', 60]],
+    [{ vida: -3, vidaMax: 60 }, ['vida', 0]],
+  ];
+  for (const [campos, [k, v]] of casos) {
+    const r = leerCodigo(codigoPartida(leyenda('Vera', campos)), { idioma: 'es' });
+    assert.equal(r.partida[k], v, JSON.stringify(campos));
+    assert.ok(r.corregidos.includes(k), 'se avisa de que se corrigió');
+  }
+});
+
 test('nombre del archivo exportado', () => {
   const casos = [['Vera Kade', 'brisel-rol-vera-kade.txt'], ['José', 'brisel-rol-jos-.txt'], ['Ñandú  el_Grande!!', 'brisel-rol--and-el_grande-.txt'],
     ['🐉', 'brisel-rol--.txt'], ['', 'brisel-rol-.txt'], ['../../etc', 'brisel-rol--etc.txt']];
@@ -183,24 +210,24 @@ test('guardar: las nuevas delante, las que ya estaban en su sitio, como mucho 40
   for (let i = 0; i < 41; i++) {
     estado.P = leyenda('L' + i, { id: 'p' + i, archivada: i === 0 ? true : undefined });
     if (i !== 0) delete estado.P.archivada;
-    assert.deepEqual(guardarTodo(estado, { almacenes: a, ahora: AHORA + i }), { ok: true, temporal: false });
+    assert.deepEqual(guardarTodo(estado, { ahora: AHORA + i }), { ok: true, temporal: false });
   }
-  let lista = leerPartidas(a);
+  let lista = leerPartidas();
   assert.equal(lista.length, 40);
   assert.deepEqual([lista[0].id, lista.at(-1).id], ['p40', 'p1'], 'la 41.ª deja fuera la más antigua, aunque esté archivada');
   estado.P = lista[20];
   estado.P.turno = 3;
-  guardarTodo(estado, { almacenes: a, ahora: AHORA + 100 });
-  lista = leerPartidas(a);
+  guardarTodo(estado, { ahora: AHORA + 100 });
+  lista = leerPartidas();
   assert.deepEqual([lista[20].id, lista[20].turno, lista[20].actualizada], [estado.P.id, 3, AHORA + 100]);
-  assert.equal(leerActiva(a), estado.P.id);
+  assert.equal(leerActiva(), estado.P.id);
 
   // Lo guardado que no se entiende se lee como vacío.
   for (const [valor, activa] of [['{roto', '"x'], ['{"a":1}', '5'], ['', 'null']]) {
     const b = navegador();
     b.local.setItem(CLAVE_PARTIDAS, valor);
     b.local.setItem(CLAVE_ACTIVA, activa);
-    assert.deepEqual([leerPartidas(b), leerActiva(b)], [[], null], valor);
+    assert.deepEqual([leerPartidas(), leerActiva()], [[], null], valor);
   }
 });
 
@@ -208,45 +235,150 @@ test('dos pestañas guardan a la vez sin devolverse la una a la otra a un estado
   const a = navegador();
   const pestana1 = { P: leyenda('Uno', { id: 'p1' }) };
   const pestana2 = { P: leyenda('Dos', { id: 'p2' }) };
-  guardarTodo(pestana1, { almacenes: a, ahora: AHORA });
-  guardarTodo(pestana2, { almacenes: a, ahora: AHORA + 1 });
+  guardarTodo(pestana1, { ahora: AHORA });
+  guardarTodo(pestana2, { ahora: AHORA + 1 });
   pestana1.P.turno = 5;
-  guardarTodo(pestana1, { almacenes: a, ahora: AHORA + 2 });
+  guardarTodo(pestana1, { ahora: AHORA + 2 });
   pestana2.P.turno = 8;
-  guardarTodo(pestana2, { almacenes: a, ahora: AHORA + 3 });
-  const lista = leerPartidas(a);
+  guardarTodo(pestana2, { ahora: AHORA + 3 });
+  const lista = leerPartidas();
   assert.deepEqual(lista.map((p) => [p.id, p.turno]), [['p2', 8], ['p1', 5]]);
   // Renombrar en la lista la partida que se está jugando no se pierde al guardar la partida.
-  gestionarPartida('renombrar', 'p1', { estado: pestana1, almacenes: a, idioma: 'es', preguntar: () => 'Nueva' });
-  guardarTodo(pestana1, { almacenes: a, ahora: AHORA + 4 });
-  assert.equal(leerPartidas(a).find((p) => p.id === 'p1').nombre, 'Nueva');
+  gestionarPartida('renombrar', 'p1', { estado: pestana1, idioma: 'es', preguntar: () => 'Nueva' });
+  guardarTodo(pestana1, { ahora: AHORA + 4 });
+  assert.equal(leerPartidas().find((p) => p.id === 'p1').nombre, 'Nueva');
+});
+
+test('la misma leyenda en dos pestañas: nada de una lo pisa, lo deshace ni lo resucita la otra', () => {
+  const a = navegador();
+  const A = { P: leyenda('Vera', { id: 'p1' }) };
+  guardarTodo(A, { ahora: AHORA });
+  const B = { P: leerPartidas()[0] };
+  // A juega un turno; B, que no se ha enterado, guarda lo suyo: el turno de A se queda.
+  A.P.turno = 1;
+  A.P.esquirlas = 99;
+  assert.deepEqual(guardarTodo(A, { ahora: AHORA }), { ok: true, temporal: false });
+  B.P.xp = 7;
+  assert.deepEqual(guardarTodo(B, { ahora: AHORA }), { ok: true, temporal: false, ajena: 'cambiada' });
+  assert.deepEqual([leerPartidas()[0].turno, leerPartidas()[0].esquirlas, leerPartidas()[0].xp], [1, 99, 0]);
+  // Tomando lo guardado, B sigue desde ahí y su turno se suma al de A.
+  B.P = leerPartidas()[0];
+  B.P.turno++;
+  assert.equal(guardarTodo(B, { ahora: AHORA }).ajena, undefined);
+  assert.equal(leerPartidas()[0].turno, 2);
+  assert.ok(leerPartidas()[0].actualizada > AHORA + 1, 'cada escritura sube la hora aunque el reloj no avance');
+  assert.equal(new Set(leerPartidas()[0].sellos).size, 3, 'y deja un sello distinto en cada una de las tres');
+
+  // Renombrar en A (desde la lista) no lo deshace el guardado de B.
+  gestionarPartida('renombrar', 'p1', { estado: {}, idioma: 'es', preguntar: () => 'Nueva' });
+  assert.equal(guardarTodo(B).ajena, 'cambiada');
+  assert.equal(leerPartidas()[0].nombre, 'Nueva');
+
+  // Borrar en A: B no la devuelve, ni guardando ni con su turno.
+  B.P = leerPartidas()[0];
+  gestionarPartida('borrar', 'p1', { estado: A, idioma: 'es', confirmar: () => true });
+  assert.equal(A.P, null);
+  B.P.turno = 50;
+  assert.deepEqual(guardarTodo(B), { ok: true, temporal: false, ajena: 'borrada' });
+  assert.deepEqual([leerPartidas(), leerActiva()], [[], null]);
+  // Salvo que el jugador la traiga a propósito con su código.
+  assert.equal(cargarCodigo(codigoPartida(B.P), { estado: B, idioma: 'es' }).ok, true);
+  assert.deepEqual(leerPartidas().map((p) => [p.id, p.turno]), [['p1', 50]]);
+  // Un fallo al escribir no mueve el sello en memoria: la siguiente vez se guarda bien.
+  const sello = B.P.actualizada;
+  a.local.limite = 10;
+  B.P.turno = 51;
+  assert.equal(guardarTodo(B).ok, false);
+  assert.equal(B.P.actualizada, sello);
+  a.local.limite = Infinity;
+  assert.deepEqual(guardarTodo(B), { ok: true, temporal: false });
+  assert.equal(leerPartidas()[0].turno, 51);
+});
+
+test('dos pestañas que guardan casi a la vez: lo que una pisó se sabe por los sellos y se vuelve a aplicar', () => {
+  // Cada pestaña lee su propia copia del almacén; lo que escribe la otra llega después.
+  const A = navegador();
+  guardarTodo({ P: leyenda('Vera', { id: 'p1' }) }, { ahora: AHORA });
+  const B = navegador();
+  B.local.setItem(CLAVE_PARTIDAS, A.local.getItem(CLAVE_PARTIDAS));
+  const llega = (de, a) => { a.local.setItem(CLAVE_PARTIDAS, de.local.getItem(CLAVE_PARTIDAS)); instalar(a); };
+  const juega = (almacen, pendientes, marca) => {
+    instalar(almacen);
+    const estado = { P: leerPartidas()[0] };
+    const cambio = (P) => { P.turno++; P.diario.push(marca); };
+    cambio(estado.P);
+    guardarTodo(estado, { ahora: AHORA + 1 });
+    pendientes.apuntar(estado.P.sellos.at(-1), cambio, AHORA);
+  };
+  const pA = crearPendientes();
+  const pB = crearPendientes();
+  juega(A, pA, 'A');
+  juega(B, pB, 'B');
+  // Lo de B llega a A después de lo suyo y lo pisa: A lo sabe y lo vuelve a aplicar encima.
+  llega(B, A);
+  const G = leerPartidas()[0];
+  const perdidos = pA.perdidos(G, AHORA + 2);
+  assert.equal(perdidos.length, 1);
+  for (const c of perdidos) c(G);
+  guardarTodo({ P: G }, { ahora: AHORA + 2 });
+  assert.deepEqual([G.turno, G.diario], [2, ['B', 'A']]);
+  // Lo de A llega a B: trae el sello de B, así que nada de B se repite.
+  llega(A, B);
+  assert.deepEqual(pB.perdidos(leerPartidas()[0], AHORA + 3), []);
+  assert.deepEqual(pA.perdidos(leerPartidas()[0], AHORA + 3), [], 'lo ya visto se olvida');
+  // Lo que es de hace mucho no se repite por si acaso.
+  const p = crearPendientes();
+  p.apuntar(50, () => {}, AHORA - 120_000);
+  assert.deepEqual(p.perdidos({ sellos: [10, 20] }, AHORA), []);
+});
+
+test('la clave del enlace compartido no sale en el código ni entra con uno; la de este dispositivo se conserva', () => {
+  navegador();
+  const estado = { P: leyenda('Vera', { id: 'p1', compartido: { id: 's1', url: 'https://brisel.example/r/s1', clave: 'secreta' } }) };
+  guardarTodo(estado, { ahora: AHORA });
+  const codigo = codigoPartida(estado.P);
+  assert.doesNotMatch(Buffer.from(codigo.slice(PREFIJO.length), 'base64').toString('utf8'), /secreta/);
+  // Otro dispositivo (sin la leyenda) la carga sin clave; con una clave metida a mano, tampoco.
+  navegador();
+  const otro = { P: null };
+  cargarCodigo(codigo, { estado: otro, idioma: 'es' });
+  assert.deepEqual(otro.P.compartido, { id: 's1', url: 'https://brisel.example/r/s1' });
+  const conClave = { ...estado.P, id: 'p2', compartido: { id: 's2', url: 'https://brisel.example/r/s2', clave: 'robada' } };
+  cargarCodigo(JSON.stringify(conClave), { estado: otro, idioma: 'es' });
+  assert.equal(otro.P.compartido.clave, undefined);
+  // Este dispositivo vuelve a cargar su propio código: su clave sigue.
+  navegador();
+  guardarTodo(estado, { ahora: AHORA });
+  const propio = { P: null };
+  cargarCodigo(codigo, { estado: propio, idioma: 'es' });
+  assert.equal(propio.P.compartido.clave, 'secreta');
 });
 
 test('con el almacén lleno, guardar dice que falló y la partida sigue en memoria', () => {
   const a = navegador(3000);
   const estado = { P: leyenda('Llena', { log: [{ t: 'mj', x: 'x'.repeat(5000), cambios: [] }] }) };
-  assert.deepEqual(guardarTodo(estado, { almacenes: a, ahora: AHORA }), { ok: false, temporal: false });
+  assert.deepEqual(guardarTodo(estado, { ahora: AHORA }), { ok: false, temporal: false });
   assert.equal(estado.P.nombre, 'Llena');
   assert.match(avisoSinEspacio('es'), /No se ha podido guardar la partida/);
   assert.match(avisoSinEspacio('en'), /Couldn't save the game/);
   // Sin cuenta la partida vive en la pestaña; también ahí se sabe si falló.
-  const sinSitio = { local: new Almacen(), sesion: new Almacen(10) };
-  assert.deepEqual(guardarTodo({ P: leyenda(), sinCuenta: true }, { almacenes: sinSitio }), { ok: false, temporal: true });
+  instalar({ local: new Almacen(), sesion: new Almacen(10) });
+  assert.deepEqual(guardarTodo({ P: leyenda(), sinCuenta: true }), { ok: false, temporal: true });
   // Un almacén que ni siquiera se puede leer.
-  const vetado = { local: { getItem() { throw new Error('SecurityError'); }, setItem() { throw new Error('SecurityError'); } }, sesion: null };
-  assert.deepEqual(guardarTodo({ P: leyenda() }, { almacenes: vetado }), { ok: false, temporal: false });
+  instalar({ local: { getItem() { throw new Error('SecurityError'); }, setItem() { throw new Error('SecurityError'); } }, sesion: null });
+  assert.deepEqual(guardarTodo({ P: leyenda() }), { ok: false, temporal: false });
 });
 
 test('sin cuenta se guarda solo en la pestaña; con cuenta la temporal se quita', () => {
   const a = navegador();
   const estado = { P: leyenda('Temporal', { id: 'pt' }), sinCuenta: true };
-  guardarTodo(estado, { almacenes: a });
-  assert.deepEqual(leerPartidas(a), []);
-  assert.equal(leerTemporal(a).id, 'pt');
+  guardarTodo(estado, {});
+  assert.deepEqual(leerPartidas(), []);
+  assert.equal(leerTemporal().id, 'pt');
   estado.sinCuenta = false;
-  guardarTodo(estado, { almacenes: a, ahora: AHORA });
+  guardarTodo(estado, { ahora: AHORA });
   assert.equal(a.sesion.getItem(CLAVE_TEMPORAL), null);
-  assert.deepEqual(leerPartidas(a).map((p) => p.id), ['pt']);
+  assert.deepEqual(leerPartidas().map((p) => p.id), ['pt']);
 });
 
 test('operaciones de la lista: archivar, restaurar, renombrar, copiar, borrar y abrir', () => {
@@ -254,14 +386,14 @@ test('operaciones de la lista: archivar, restaurar, renombrar, copiar, borrar y 
   const estado = { P: null };
   for (const id of ['p1', 'p2', 'p3']) {
     estado.P = leyenda('L ' + id, { id });
-    guardarTodo(estado, { almacenes: a, ahora: AHORA });
+    guardarTodo(estado, { ahora: AHORA });
   }
-  const op = (accion, id, extra = {}) => gestionarPartida(accion, id, { estado, almacenes: a, idioma: 'es', ...extra });
-  const de = (id) => leerPartidas(a).find((p) => p.id === id);
+  const op = (accion, id, extra = {}) => gestionarPartida(accion, id, { estado, idioma: 'es', ...extra });
+  const de = (id) => leerPartidas().find((p) => p.id === id);
 
-  assert.equal(leerActiva(a), 'p3');
+  assert.equal(leerActiva(), 'p3');
   assert.deepEqual(op('archivar', 'p3'), { ok: true });
-  assert.deepEqual([de('p3').archivada, leerActiva(a)], [true, null]);
+  assert.deepEqual([de('p3').archivada, leerActiva()], [true, null]);
   op('restaurar', 'p3');
   assert.equal(de('p3').archivada, undefined);
 
@@ -280,14 +412,14 @@ test('operaciones de la lista: archivar, restaurar, renombrar, copiar, borrar y 
   assert.deepEqual(op('borrar', 'p3', { confirmar: () => false }), { ok: false });
   assert.deepEqual(op('borrar', 'p3', { confirmar: (m) => { confirmacion = m; return true; } }), { ok: true });
   assert.equal(confirmacion, '¿Borrar «L p3» para siempre? No se puede deshacer.');
-  assert.deepEqual([estado.P, leerActiva(a), leerPartidas(a).map((p) => p.id)], [null, null, ['p2', 'p1']]);
+  assert.deepEqual([estado.P, leerActiva(), leerPartidas().map((p) => p.id)], [null, null, ['p2', 'p1']]);
   assert.deepEqual(op('borrar', 'constructor', { confirmar: () => true }), { ok: false });
   assert.deepEqual(op('__proto__', 'p1'), { ok: false });
 
   op('archivar', 'p1');
-  const abierta = abrirGuardada('p1', { estado, almacenes: a, ahora: AHORA + 9 });
+  const abierta = abrirGuardada('p1', { estado, ahora: AHORA + 9 });
   assert.equal(abierta.ok, true);
-  assert.deepEqual([estado.P.id, estado.P.archivada, de('p1').archivada, leerActiva(a)], ['p1', undefined, undefined, 'p1']);
+  assert.deepEqual([estado.P.id, estado.P.archivada, de('p1').archivada, leerActiva()], ['p1', undefined, undefined, 'p1']);
 });
 
 test('cargar un código: pasa a ser la activa, sustituye a la de su id o entra delante', () => {
@@ -295,17 +427,17 @@ test('cargar un código: pasa a ser la activa, sustituye a la de su id o entra d
   const estado = { P: null };
   for (const id of ['p1', 'p2']) {
     estado.P = leyenda('L ' + id, { id });
-    guardarTodo(estado, { almacenes: a, ahora: AHORA });
+    guardarTodo(estado, { ahora: AHORA });
   }
   const otra = leyenda('Cambiada', { id: 'p1', turno: 12 });
-  let r = cargarCodigo(codigoPartida(otra), { estado, almacenes: a, idioma: 'es', ahora: AHORA + 1 });
+  let r = cargarCodigo(codigoPartida(otra), { estado, idioma: 'es', ahora: AHORA + 1 });
   assert.deepEqual([r.ok, r.guardada, r.aviso], [true, true, '']);
   assert.equal(estado.P.log.at(-1).x, '✦ Partida cargada ✦');
-  assert.deepEqual(leerPartidas(a).map((p) => [p.id, p.nombre]), [['p2', 'L p2'], ['p1', 'Cambiada']]);
+  assert.deepEqual(leerPartidas().map((p) => [p.id, p.nombre]), [['p2', 'L p2'], ['p1', 'Cambiada']]);
 
-  r = cargarCodigo('{"nombre":"Sin id","arma":{"n":"Palo"},"inv":"a"}', { estado, almacenes: a, idioma: 'en', ahora: AHORA + 2 });
+  r = cargarCodigo('{"nombre":"Sin id","arma":{"n":"Palo"},"inv":"a"}', { estado, idioma: 'en', ahora: AHORA + 2 });
   assert.equal(r.aviso, "Some data in the code wasn't valid and has been corrected.");
   assert.equal(estado.P.log.at(-1).x, '✦ Game loaded ✦');
-  assert.deepEqual(leerPartidas(a).map((p) => p.id), ['p' + (AHORA + 2).toString(36), 'p2', 'p1']);
-  assert.equal(leerActiva(a), 'p' + (AHORA + 2).toString(36));
+  assert.deepEqual(leerPartidas().map((p) => p.id), ['p' + (AHORA + 2).toString(36), 'p2', 'p1']);
+  assert.equal(leerActiva(), 'p' + (AHORA + 2).toString(36));
 });

@@ -11,6 +11,8 @@ import { buscarObj, descObj, equiparObjeto, quitarUno, usarObjeto } from '../../
 import { comandoLocal } from '../../pagina/rol/reglas/comandos.js';
 import { barra, textoEstado } from '../../pagina/rol/reglas/informes.js';
 import { crearPersonaje } from '../../pagina/rol/partidas/personaje.js';
+import { resolverTurno } from '../../pagina/rol/reglas/turno.js';
+import { htmlMuerte } from '../../pagina/rol/pantallas/historia.js';
 
 // Una fuente de azar que repite los valores dados, en orden.
 const fija = (...valores) => {
@@ -117,6 +119,67 @@ test('ganar y perder objetos: pilas por nombre y tipo, topes y el límite del in
   assert.equal(R.inv.length, 30, 'el arma que se suelta también respeta el tope');
 });
 
+test('perder: solo el objeto que se llama así entero, sin mayúsculas ni tildes', () => {
+  const inv = () => [{ n: 'Estimulante', t: 'cura', v: 10, c: 1 }, { n: 'Llave de éter', t: 'otro', v: 0, c: 1 }, { n: 'Ganzúa', t: 'otro', v: 0, c: 2 }];
+  const casos = [
+    [['e', 'e', 'e', 'e'], ['Estimulante', 'Llave de éter', 'Ganzúa×2']],
+    [['llave'], ['Estimulante', 'Llave de éter', 'Ganzúa×2']],
+    [['Estimulante de combate'], ['Estimulante', 'Llave de éter', 'Ganzúa×2']],
+    [['LLAVE DE ETER', '  ganzua '], ['Estimulante', 'Ganzúa×1']],
+    [['ganzúa', 'Ganzua'], ['Estimulante', 'Llave de éter']],
+  ];
+  for (const [perder, queda] of casos) {
+    const P = personaje({ inv: inv() });
+    aplicar(P, { perder }, { idioma: 'es' });
+    assert.deepEqual(P.inv.map((o) => o.n + (o.t === 'otro' && o.n === 'Ganzúa' ? '×' + o.c : '')), queda, perder.join(','));
+  }
+});
+
+test('lo que el máster da como texto solo vale si es texto: un número o una lista se ignoran', () => {
+  const casos = [
+    ['lugar', { lugar: 7 }, (P) => P.lugar, 'Callejón'],
+    ['misión', { mision: 3 }, (P) => P.mision, 'Buscar'],
+    ['mundo', { fragmento: 9 }, (P) => P.fragmento, 'neon'],
+    ['diario', { diario: 5 }, (P) => P.diario.length, 0],
+    ['objeto', { ganar: [42, { n: 43 }, 'Cuerda'] }, (P) => P.inv.map((o) => o.n), ['Cuerda']],
+    ['pérdida', { perder: [42] }, (P) => P.inv.map((o) => o.n), ['Cuerda', '42']],
+    ['sugerencias', { sugerencias: [1, 'Seguir', null, ['x']] }, (P) => P.sugerencias, ['Seguir']],
+    ['aliados', { aliados: [1, 'Ana'] }, (P) => P.aliados, ['Ana']],
+    ['personaje', { pnj: [{ n: 8 }, { n: 'Bo', nota: 9 }] }, (P) => P.pnj, [{ n: 'Bo', rel: 'neutral', nota: '' }]],
+    ['arma', { arma: { n: 5, min: 9, max: 9 } }, (P) => P.arma.n, 'Pistola Kinetic M3'],
+    ['enemigo', { enemigo: { n: 12, vida: 5 } }, (P) => P.enemigo, null],
+    ['energía del mundo libre', { nombreEnergia: 4 }, (P) => P.nombreEnergia, 'Batería'],
+  ];
+  for (const [que, cambios, lee, esperado] of casos) {
+    const P = personaje({ lugar: 'Callejón', mision: 'Buscar', diario: [], inv: que === 'pérdida' ? [{ n: 'Cuerda', t: 'otro', v: 0, c: 1 }, { n: '42', t: 'otro', v: 0, c: 1 }] : [] });
+    aplicar(P, cambios, { idioma: 'es', inicio: true });
+    assert.deepEqual(lee(P), esperado, que);
+  }
+});
+
+test('la respuesta del máster: el nivel va antes que la muerte y el dado solo si el máster tiró', () => {
+  const turno = (campos, cambios, d20 = 12) => {
+    const P = personaje(campos);
+    const fx = resolverTurno(P, { accion: 'Ataco', narracion: 'Golpe.', cambios, json: JSON.stringify(cambios ?? ''), d20 }, { idioma: 'es' });
+    return { P, fx, dado: P.log.at(-1).dado };
+  };
+  // El mismo turno que quita toda la vida da el nivel: la vida se rellena y no se muere.
+  let r = turno({ vida: 5, xp: 90, armadura: null }, { vida: -20, xp: 20 });
+  assert.deepEqual([r.P.muerto, r.P.nivel, r.P.vida, r.fx], [false, 2, r.P.vidaMax, 'nivel']);
+  r = turno({ vida: 5, xp: 10, armadura: null }, { vida: -20, xp: 20 });
+  assert.deepEqual([r.P.muerto, r.P.muertes, r.P.vida, r.fx], [true, 1, 0, 'dano']);
+  const casos = [
+    [{ dado: true }, 20, 20, 'critico'], [{ dado: true }, 1, 1, 'pifia'], [{ dado: true }, 9, 9, ''],
+    [{}, 20, undefined, ''], [{ dado: false }, 1, undefined, ''], [{ dado: 'true' }, 20, undefined, ''], [{ dado: 1 }, 20, undefined, ''], [null, 20, undefined, ''],
+  ];
+  for (const [cambios, d20, dado, fx] of casos) {
+    r = turno({}, cambios, d20);
+    assert.deepEqual([r.dado, r.fx], [dado, fx], JSON.stringify(cambios));
+  }
+  assert.deepEqual(r.P.hist.at(-1), { a: 'Ataco', n: 'Golpe.', j: '""' });
+  assert.equal(r.P.turno, 1);
+});
+
 test('arma y armadura nuevas: rangos, y la vieja al inventario salvo en la apertura', () => {
   const casos = [
     // [qué, cambios, inicio, arma o armadura esperada, lo que va al inventario]
@@ -148,7 +211,7 @@ test('mundo, lugar, misión, aliados, personajes, diario y sugerencias', () => {
   assert.deepEqual(P.mapa.at(-1), { l: 'Puerto', f: 'atlantida' }, 'el lugar nuevo va con el mundo nuevo');
   assert.deepEqual(P.aliados, ['Ana', 'Bo', 'C', 'D', 'E', 'F']);
   assert.deepEqual(P.pnj, [{ n: 'Ana', rel: 'aliado', nota: 'Pilota' }, { n: 'Rex', rel: 'neutral', nota: '' }]);
-  assert.deepEqual(P.sugerencias, ['Nadar', '7']);
+  assert.deepEqual(P.sugerencias, ['Nadar'], 'una sugerencia que no es texto no es una sugerencia');
   assert.equal(P.diario.at(-1), 'Llegué al puerto.');
 
   // Un lugar ya visitado no se repite en el mapa; la misma misión no da ficha; una persona se actualiza.
@@ -223,6 +286,17 @@ test('muerte y vuelta por un Umbral', () => {
   assert.deepEqual([P.muerto, P.muertes, P.enemigo], [true, 1, null]);
   assert.equal(resumenMuerte(P, 'es'), 'La leyenda de Vera Kade, Netrunner: nivel 1, 7 turnos, 2 victorias y 3 lugares descubiertos en 2 Fragmentos.');
   assert.equal(resumenMuerte(P, 'en'), 'The legend of Vera Kade, Netrunner: level 1, 7 turns, 2 victories, 3 places discovered in 2 Fragments.');
+  // Uno de cada cosa, en singular.
+  const uno = personaje({ turno: 1, victorias: 1, mapa: [{ l: 'a', f: 'neon' }] });
+  assert.equal(resumenMuerte(uno, 'es'), 'La leyenda de Vera Kade, Netrunner: nivel 1, 1 turno, 1 victoria y 1 lugar descubierto en 1 Fragmento.');
+  assert.equal(resumenMuerte(uno, 'en'), 'The legend of Vera Kade, Netrunner: level 1, 1 turn, 1 victory, 1 place discovered in 1 Fragment.');
+  // El panel: título en mayúsculas, el precio de volver en su botón y «Nueva leyenda».
+  const panel = (idioma) => {
+    const h = htmlMuerte('Resumen', idioma);
+    return [h.match(/<b>(.*?)<\/b>/)[1], ...[...h.matchAll(/<button[^>]*data-(\w+)>(.*?)<\/button>/g)].map((m) => m[1] + ': ' + m[2])];
+  };
+  assert.deepEqual(panel('es'), ['☠ HAS MUERTO', 'umbral: Volver por un Umbral (pierdes la mitad de tus Esquirlas)', 'nueva: Nueva leyenda']);
+  assert.deepEqual(panel('en'), ['☠ YOU HAVE DIED', 'umbral: Return through a Threshold (lose half your Shards)', 'nueva: New legend']);
 
   // Muerto, usar, equipar y descansar no cambian nada; la información sigue.
   P.inv.push({ n: 'Hacha', t: 'arma', min: 2, max: 5, c: 1 });

@@ -18,7 +18,8 @@ export function cuerpoCompartir(P, idioma) {
     tipo: 'rol', lang: idioma, titulo, mensajes,
     extra: { personaje: P.nombre, clase: P.clase, nivel: String(P.nivel), mundo: nombreFrag(P.fragmento, idioma) },
   };
-  if (P.compartido?.id) Object.assign(cuerpo, { accion: 'actualizar', id: P.compartido.id, clave: P.compartido.clave });
+  // Sin la clave (la leyenda llegó por un código) no se puede cambiar aquella página: se crea otra.
+  if (P.compartido?.id && P.compartido.clave) Object.assign(cuerpo, { accion: 'actualizar', id: P.compartido.id, clave: P.compartido.clave });
   return cuerpo;
 }
 

@@ -2,13 +2,11 @@
 // llega, y al final separar, validar y aplicar la línea de cambios con las reglas de la página.
 import { esc } from '../../comun/escapar.js';
 import { tirada } from '../reglas/dados.js';
-import { aplicar } from '../reglas/cambios.js';
-import { alHistorial, anotar } from '../reglas/registro.js';
-import { comprobarNivel, morir } from '../reglas/vida.js';
-import { $, S, guardar } from '../pantallas/estado.js';
+import { resolverTurno } from '../reglas/turno.js';
+import { $, S } from '../pantallas/estado.js';
 import { LL, idi } from '../pantallas/idioma.js';
 import { htmlNarracion } from '../pantallas/historia.js';
-import { bajarAlFinal, efecto, pintarNuevas, ponerOcupado, redibujar } from '../pantallas/juego.js';
+import { bajarAlFinal, cambiarLeyenda, efecto, pintarNuevas, ponerOcupado, redibujar } from '../pantallas/juego.js';
 import { ErrorNube, EN_BLANCO, SIN_CONTACTO, motorNube, motorPrivado, enIdioma } from './motores.js';
 import { mensajesIA } from './mensajes.js';
 import { separar, textoVisible } from './separar.js';
@@ -83,21 +81,16 @@ export async function turnoIA(accion, inicio) {
     errorTurno({ blanco: true }, accion, inicio);
     return;
   }
-  const vida0 = P.vida;
-  const nivel0 = P.nivel;
-  P.turno++;
-  const fichas = aplicar(P, cambios ?? {}, { inicio, idioma: idi() });
-  const conDado = cambios?.dado === true;
-  const entrada = { t: 'mj', x: narracion, cambios: fichas };
-  if (conDado) entrada.dado = d20;
-  anotar(P, entrada);
-  alHistorial(P, { a: accion, n: narracion, j: json });
-  comprobarNivel(P, idi());
-  if (P.vida <= 0 && !P.muerto) morir(P);
-  guardar();
+  // Otra pestaña pudo guardar esta leyenda mientras llegaba la respuesta: el turno se aplica
+  // sobre lo último guardado; si la borró, el turno ya no tiene dónde ir.
+  let fx = '';
+  if (!cambiarLeyenda((P) => { fx = resolverTurno(P, { accion, narracion, cambios, json, d20 }, { inicio, idioma: idi() }); })) {
+    ponerOcupado(false);
+    return;
+  }
   pintarNuevas();
   redibujar();
-  efecto(P.nivel > nivel0 ? 'nivel' : conDado && d20 === 20 ? 'critico' : P.vida < vida0 ? 'dano' : conDado && d20 === 1 ? 'pifia' : '');
+  efecto(fx);
   ponerOcupado(false);
   refrescarTurnos();
 }

@@ -7,7 +7,7 @@ import { textoAyuda } from '../reglas/informes.js';
 import { $, S, avisar, guardar, sinCuenta, mostrar } from './estado.js';
 import { LL, T, idi } from './idioma.js';
 import { irA } from './pantallas.js';
-import { empezarJuego, pintarNuevas } from './juego.js';
+import { cambiarLeyenda, empezarJuego, pintarNuevas } from './juego.js';
 import { pintarLeyendas } from './inicio.js';
 import { cuerpoCompartir, enlacesEnvio, hayNarracion } from '../motor/compartir.js';
 
@@ -20,8 +20,12 @@ function cerrarMenu() {
   mostrar('menu', false);
 }
 
-function abrirGuardar(codigo) {
+// El archivo se llama como la leyenda cuyo código está en el diálogo, que no tiene por qué ser la activa.
+let nombreEnDialogo = '';
+
+function abrirGuardar(codigo, nombre) {
   $('codigoGuardar').value = codigo;
+  nombreEnDialogo = nombre;
   $('btnCopiarCodigo').textContent = T('Copiar código');
   abrir('dlgGuardar');
 }
@@ -36,7 +40,7 @@ export function pedirGuardar() {
     return;
   }
   guardar();
-  abrirGuardar(codigoPartida(S.P));
+  abrirGuardar(codigoPartida(S.P), S.P.nombre);
 }
 
 export function abrirCargar() {
@@ -58,9 +62,7 @@ function cargar(texto) {
 }
 
 function ayuda() {
-  anotarSis(S.P, textoAyuda(idi()));
-  guardar();
-  pintarNuevas();
+  if (cambiarLeyenda((P) => { anotarSis(P, textoAyuda(idi())); })) pintarNuevas();
 }
 
 function abrirCompartir() {
@@ -71,7 +73,7 @@ function abrirCompartir() {
   const c = S.P.compartido;
   mostrar('filaEnlace', !!c?.url);
   if (c?.url) pintarEnlace(c.url);
-  $('btnCrearEnlace').textContent = c?.id ? LL('Actualizar enlace', 'Update link') : T('Crear enlace');
+  $('btnCrearEnlace').textContent = c?.id && c.clave ? LL('Actualizar enlace', 'Update link') : T('Crear enlace');
   abrir('dlgCompartir');
 }
 
@@ -100,8 +102,10 @@ async function crearEnlace() {
       j = null;
     }
     if (!r.ok || j?.ok !== true || typeof j.url !== 'string') throw new Error(typeof j?.error === 'string' && j.error ? j.error : '');
-    P.compartido = { id: String(j.id ?? P.compartido?.id ?? ''), url: j.url, clave: typeof j.clave === 'string' ? j.clave : P.compartido?.clave ?? '' };
-    guardar();
+    // Mientras se publicaba, otra pestaña pudo guardar esta leyenda: el enlace va a lo último guardado.
+    if (S.P?.id !== P.id) return;
+    const compartido = { id: String(j.id ?? P.compartido?.id ?? ''), url: j.url, clave: typeof j.clave === 'string' ? j.clave : P.compartido?.clave ?? '' };
+    if (!cambiarLeyenda((x) => { x.compartido = compartido; })) return;
     pintarEnlace(j.url);
     navigator.clipboard?.writeText(j.url).catch(() => {});
     boton.textContent = LL('Enlace copiado ✓', 'Link copied ✓');
@@ -151,7 +155,7 @@ export function conectarDialogos() {
     }
   });
   $('btnDescargar').addEventListener('click', () => {
-    const nombre = S.P?.nombre ?? '';
+    const nombre = nombreEnDialogo;
     const blob = new Blob([$('codigoGuardar').value], { type: 'text/plain' });
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
@@ -183,7 +187,7 @@ export function conectarDialogos() {
     if (g) {
       ev.stopPropagation();
       const r = gestionarPartida(g.dataset.gestion, g.dataset.id, { estado: S, idioma: idi() });
-      if (r.codigo) abrirGuardar(r.codigo);
+      if (r.codigo) abrirGuardar(r.codigo, r.partida.nombre);
       else if (r.ok === false && ['archivar', 'restaurar'].includes(g.dataset.gestion)) avisar(avisoSinEspacio(idi()));
       pintarLeyendas();
       return;

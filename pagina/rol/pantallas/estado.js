@@ -17,6 +17,8 @@ export const S = {
   parar: null,
   // El turno en curso: { control, caja }.
   turno: null,
+  // Cómo sigue la pantalla a lo que otra pestaña guardó de la leyenda abierta (lo pone el juego).
+  seguir: null,
 };
 
 export const $ = (id) => document.getElementById(id);
@@ -56,9 +58,11 @@ export function avisar(texto) {
   temporizador = setTimeout(() => t.classList.remove('ver'), 4000);
 }
 
-// Guarda la partida activa; si el navegador no deja, lo dice y se sigue jugando.
+// Guarda la partida activa; si el navegador no deja, lo dice y se sigue jugando. Si otra pestaña
+// se adelantó, lo suyo se queda y la pantalla lo sigue.
 export function guardar() {
   const r = guardarTodo({ P: S.P, sinCuenta: sinCuenta() });
-  if (!r.ok) avisar(avisoSinEspacio(idi()));
+  if (r.ajena) S.seguir?.();
+  else if (!r.ok) avisar(avisoSinEspacio(idi()));
   return r;
 }

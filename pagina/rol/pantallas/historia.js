@@ -60,7 +60,9 @@ export function htmlEntrada(e, idioma, nuevo = false) {
   }
 }
 
+// El panel de muerte: el precio de volver se dice en el propio botón, es el único sitio donde se ve.
 export function htmlMuerte(resumen, idioma) {
-  return `<div class="ent muerte"><b>☠ ${esc(L('Has muerto', 'You have died', idioma))}</b><p>${esc(resumen)}</p>`
-    + `<button type="button" class="btn" data-umbral>${esc(L('Volver por un Umbral', 'Return through a Threshold', idioma))}</button></div>`;
+  return `<div class="ent muerte"><b>☠ ${esc(L('HAS MUERTO', 'YOU HAVE DIED', idioma))}</b><p>${esc(resumen)}</p><div class="botones">`
+    + `<button type="button" class="btn" data-umbral>${esc(L('Volver por un Umbral (pierdes la mitad de tus Esquirlas)', 'Return through a Threshold (lose half your Shards)', idioma))}</button>`
+    + `<button type="button" class="btn sec" data-nueva>${esc(L('Nueva leyenda', 'New legend', idioma))}</button></div></div>`;
 }

@@ -4,7 +4,9 @@ import { anotarYo } from '../reglas/registro.js';
 import { MENSAJE_MUERTO, equiparObjeto, usarObjeto } from '../reglas/inventario.js';
 import { resumenMuerte, volverPorUmbral } from '../reglas/vida.js';
 import { textoLargo } from '../texto.js';
-import { $, S, avisar, guardar, ponerAcento } from './estado.js';
+import { leerPartida, partidaBorrada, version } from '../partidas/almacen.js';
+import { crearPendientes } from '../partidas/pendientes.js';
+import { $, S, avisar, guardar, ponerAcento, sinCuenta } from './estado.js';
 import { htmlEntrada, htmlMuerte } from './historia.js';
 import { pintarFicha, pintarSugerencias } from './ficha.js';
 import { LL, idi } from './idioma.js';
@@ -39,6 +41,59 @@ export function pintarNuevas() {
   if (S.P.muerto && !r.querySelector('.muerte')) r.insertAdjacentHTML('beforeend', htmlMuerte(resumenMuerte(S.P, idi()), idi()));
   ultimaPintada = log.at(-1) ?? null;
   bajarAlFinal();
+}
+
+const pendientes = crearPendientes();
+
+// Otra pestaña puede haber jugado, renombrado o borrado la leyenda abierta. Se llama al saberlo y
+// antes de cambiarla aquí, así cada cambio parte de lo último guardado; lo propio que otra pestaña
+// pisó al guardar a la vez se vuelve a aplicar. Devuelve false cuando la leyenda ya no existe: la
+// pantalla vuelve al inicio.
+export function seguirGuardada() {
+  if (!S.P || sinCuenta()) return true;
+  const guardada = leerPartida(S.P.id);
+  if (!guardada) {
+    if (!partidaBorrada(S.P.id)) return true;
+    cancelarTurno();
+    S.P = null;
+    if (S.pantalla !== 'pInicio') irA('pInicio');
+    avisar(LL('Esta leyenda se ha borrado en otra pestaña.', 'This legend was deleted in another tab.'));
+    return false;
+  }
+  if (version(guardada) === version(S.P)) return true;
+  S.P = guardada;
+  const perdidos = pendientes.perdidos(guardada);
+  if (perdidos.length) {
+    for (const cambio of perdidos) cambio(S.P);
+    guardarPropio(perdidos);
+  }
+  if (S.pantalla === 'pJuego') {
+    pintarRegistro();
+    redibujar();
+    // La narración que está llegando sigue a la vista.
+    if (S.turno) $('registro').append(S.turno.caja);
+  }
+  return true;
+}
+
+function guardarPropio(cambios) {
+  const r = guardar();
+  if (r.ok && !r.temporal && !r.ajena) for (const c of cambios) pendientes.apuntar(version(S.P), c);
+  return r;
+}
+
+// Cambia la leyenda abierta y la guarda, partiendo siempre de lo último guardado. `cambio(P)`
+// solo toca la partida (puede repetirse sobre otra copia) y devuelve false si no cambió nada.
+// Devuelve false si la leyenda ya no está.
+export function cambiarLeyenda(cambio) {
+  // Si otra pestaña se adelanta justo al guardar, se repite sobre lo suyo; más de dos veces seguidas
+  // no pasa con personas jugando.
+  for (let i = 0; i < 3; i++) {
+    if (!S.P || !seguirGuardada()) return false;
+    if (cambio(S.P) === false) return true;
+    if (guardarPropio([cambio]).ajena !== 'cambiada') return !!S.P;
+  }
+  return false;
 }
 
 export function redibujar() {
@@ -77,27 +132,29 @@ export function ponerOcupado(si) {
 }
 
 export function enviar(entrada) {
-  const P = S.P;
   const x = textoLargo(entrada, 500);
-  if (!x || S.ocupado || !P) return;
+  if (!x || S.ocupado || !S.P) return;
   $('accion').value = '';
   ajustarAlto();
-  const r = comandoLocal(P, x, { idioma: idi() });
+  let r = null;
+  const sigue = cambiarLeyenda((P) => {
+    r = comandoLocal(P, x, { idioma: idi() });
+    return r.local && !r.pide;
+  });
+  if (!sigue) return;
   if (r.local) {
     if (r.pide) alPedir(r.pide);
     else {
-      guardar();
       pintarNuevas();
       redibujar();
     }
     return;
   }
-  if (P.muerto) {
+  if (S.P.muerto) {
     avisar(LL(MENSAJE_MUERTO.es, MENSAJE_MUERTO.en));
     return;
   }
-  anotarYo(P, x);
-  guardar();
+  cambiarLeyenda((P) => { anotarYo(P, x); });
   pintarNuevas();
   turnoIA(x, false);
 }
@@ -108,22 +165,29 @@ function ajustarAlto() {
   a.style.height = Math.min(160, a.scrollHeight) + 'px';
 }
 
+// El botón es de lo que se ve: el objeto se busca por nombre y tipo en lo último guardado, por si
+// otra pestaña cambió el inventario.
 function usarDesdeFicha(i) {
-  const P = S.P;
-  const item = P?.inv[Number(i)];
-  if (!item || S.ocupado) return;
-  const r = item.t === 'arma' || item.t === 'armadura'
-    ? equiparObjeto(P, item, { idioma: idi(), ocupado: S.ocupado })
-    : usarObjeto(P, item, { idioma: idi(), ocupado: S.ocupado });
-  if (r.turno) return enviar(r.turno);
-  if (r.cambio) {
-    guardar();
+  const visto = S.P?.inv[Number(i)];
+  if (!visto || S.ocupado) return;
+  let r = null;
+  cambiarLeyenda((P) => {
+    const item = P.inv.find((o) => o.n === visto.n && o.t === visto.t);
+    if (!item) return false;
+    r = item.t === 'arma' || item.t === 'armadura'
+      ? equiparObjeto(P, item, { idioma: idi(), ocupado: S.ocupado })
+      : usarObjeto(P, item, { idioma: idi(), ocupado: S.ocupado });
+    return r.cambio;
+  });
+  if (r?.turno) return enviar(r.turno);
+  if (r?.cambio) {
     pintarNuevas();
     redibujar();
   }
 }
 
 export function conectarJuego() {
+  S.seguir = seguirGuardada;
   $('formAccion').addEventListener('submit', (ev) => {
     ev.preventDefault();
     if (S.ocupado) S.parar?.();
@@ -158,8 +222,12 @@ export function conectarJuego() {
     if (o) usarDesdeFicha(o.dataset.obj);
   });
   $('registro').addEventListener('click', (ev) => {
-    if (ev.target.closest('[data-umbral]') && S.P && volverPorUmbral(S.P, idi())) {
+    if (ev.target.closest('[data-nueva]')) {
       guardar();
+      irA('pMundo');
+      return;
+    }
+    if (ev.target.closest('[data-umbral]') && cambiarLeyenda((P) => volverPorUmbral(P, idi()))) {
       pintarRegistro();
       redibujar();
     }

@@ -7,6 +7,9 @@ export const PREFIJO = 'BRISEL-ROL:';
 // Una partida de verdad ocupa mucho menos: lo que pase de aquí no se decodifica siquiera.
 export const LARGO_MAX_CODIGO = 1_000_000;
 const LOG_EN_CODIGO = 40;
+// Una partida anida cuatro niveles (historia → entrada → fichas → ficha); lo que pase de aquí no
+// es una partida, y así nada recorre sin límite lo que llega de fuera.
+const ANIDADO_MAX = 32;
 
 export const ERRORES = {
   invalido: { es: 'Ese código no es válido. Cópialo de nuevo entero.', en: "That code isn't valid. Copy it again in full." },
@@ -39,10 +42,33 @@ function deBase64(texto) {
   }
 }
 
+// La clave del enlace compartido es de este dispositivo: con ella cualquiera podría cambiar la
+// página pública, así que ni sale en un código ni entra con uno.
+function sinClave(compartido) {
+  return { id: compartido.id, url: compartido.url };
+}
+
 // El código de una partida: la historia, recortada a sus últimas entradas, va al final.
 export function codigoPartida(P) {
   const { log, ...resto } = P;
+  if (resto.compartido) resto.compartido = sinClave(resto.compartido);
+  // Los sellos solo sirven entre las pestañas de este navegador.
+  delete resto.sellos;
   return PREFIJO + aBase64(JSON.stringify({ ...resto, log: (log || []).slice(-LOG_EN_CODIGO) }));
+}
+
+// Cuántos niveles de listas y objetos anidados tiene `v`, sin recursión; se para al pasar de `tope`.
+function anidado(v, tope) {
+  let max = 0;
+  const pila = [[v, 0]];
+  while (pila.length) {
+    const [x, nivel] = pila.pop();
+    if (x === null || typeof x !== 'object') continue;
+    if (nivel + 1 > max) max = nivel + 1;
+    if (max > tope) break;
+    for (const h of Object.values(x)) pila.push([h, nivel + 1]);
+  }
+  return max;
 }
 
 // Lee un código o un JSON de partida sin prefijo. Devuelve { ok: true, partida, corregidos } o
@@ -60,8 +86,10 @@ export function leerCodigo(entrada, { idioma, ahora = Date.now() } = {}) {
   } catch {
     return fallo('invalido');
   }
+  if (anidado(leido, ANIDADO_MAX) > ANIDADO_MAX) return fallo('invalido');
   const partida = repararPartida(leido, { ahora, idioma });
   if (!partida) return fallo('invalido');
+  if (partida.compartido) partida.compartido = sinClave(partida.compartido);
   return { ok: true, partida, corregidos: camposCorregidos(leido, partida) };
 }
 

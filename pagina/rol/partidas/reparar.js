@@ -10,6 +10,8 @@ import { frag } from '../datos/consultas.js';
 import { L, esObjeto, loc, num, texto, textoLargo } from '../texto.js';
 
 const GRANDE = 1e9;
+// Los sellos de las últimas escrituras que recuerda una partida (ver partidas/almacen.js).
+export const SELLOS_MAX = 32;
 const FECHA_MAX = 8.64e15;
 // Topes de los textos largos: holgados para lo que escribe un modelo en un turno.
 const LARGO = { accion: 1200, narracion: 6000, sis: 8000, evento: 200, cambios: 4000, ficha: 80 };
@@ -192,6 +194,8 @@ export function repararPartida(o, { ahora = Date.now(), idioma } = {}) {
   if (o.descansos !== undefined) P.descansos = num(o.descansos, 0, GRANDE, 0);
   if (o.actualizada !== undefined) P.actualizada = num(o.actualizada, 0, FECHA_MAX, ahora);
   if (o.archivada === true) P.archivada = true;
+  // Los sellos de las últimas escrituras (ver partidas/almacen.js).
+  if (Array.isArray(o.sellos)) P.sellos = o.sellos.slice(-SELLOS_MAX).filter((x) => Number.isSafeInteger(x) && x > 0);
   const compartido = repararCompartido(o.compartido);
   if (compartido) P.compartido = compartido;
   return P;

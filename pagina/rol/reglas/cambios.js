@@ -1,8 +1,8 @@
 // Aplica la línea de cambios que propone el máster, dentro de los límites del juego: el modelo
 // propone y la página decide. Devuelve las fichas de cambio [texto, "pos" | "neg"] en orden.
 import { nombreFrag } from '../datos/consultas.js';
-import { L, esObjeto, norm, num, texto } from '../texto.js';
-import { energiaMin, limitarInv, buscarObj, quitarUno } from './inventario.js';
+import { L, esObjeto, norm, num, soloTexto } from '../texto.js';
+import { energiaMin, limitarInv, quitarUno } from './inventario.js';
 import { alDiario } from './registro.js';
 
 export const MAX_MAPA = 80;
@@ -17,7 +17,7 @@ export function sugerenciasPorDefecto(idioma) {
 const conSigno = (n) => (n > 0 ? '+' + n : String(n));
 
 function listaTextos(v, max, cuantos) {
-  return v.map((x) => texto(x, max)).filter(Boolean).slice(0, cuantos);
+  return v.map((x) => soloTexto(x, max)).filter(Boolean).slice(0, cuantos);
 }
 
 export function aplicar(P, e, { inicio = false, idioma } = {}) {
@@ -27,7 +27,7 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
   const ficha = (t, bien) => fichas.push([t, bien ? 'pos' : 'neg']);
 
   // 1. Nombre de la energía: solo al crear el Mundo libre.
-  const nombreEnergia = tiene('nombreEnergia') ? texto(e.nombreEnergia, 16) : '';
+  const nombreEnergia = tiene('nombreEnergia') ? soloTexto(e.nombreEnergia, 16) : '';
   if (inicio && nombreEnergia) P.nombreEnergia = nombreEnergia;
 
   // 2. Vida: la armadura quita `red` de cada pérdida, pero siempre pasa al menos 1.
@@ -66,10 +66,12 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
     if (real !== 0) ficha(conSigno(real) + L(' Esquirlas', ' Shards', idioma), real > 0);
   }
 
-  // 6. Pérdidas.
+  // 6. Pérdidas: solo el objeto que se llama así entero (sin mayúsculas ni tildes); "e" no se
+  // lleva el primer objeto que tenga una e.
   if (tiene('perder') && Array.isArray(e.perder)) {
     for (const x of e.perder.slice(0, 4)) {
-      const item = buscarObj(P, texto(x, 60));
+      const nombre = norm(soloTexto(x, 60));
+      const item = nombre ? P.inv.find((o) => norm(o.n) === nombre) : null;
       if (!item) continue;
       quitarUno(P, item);
       ficha('− ' + item.n, false);
@@ -80,7 +82,7 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
   if (tiene('ganar') && Array.isArray(e.ganar)) {
     for (const x of e.ganar.slice(0, inicio ? 5 : 3)) {
       const obj = esObjeto(x) ? x : null;
-      const n = texto(obj ? obj.n : x, 50);
+      const n = soloTexto(obj ? obj.n : x, 50);
       if (!n) continue;
       const t = obj && ['cura', 'energia', 'otro'].includes(obj.t) ? obj.t : 'otro';
       const igual = P.inv.find((o) => o.t === t && norm(o.n) === norm(n));
@@ -88,7 +90,7 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
         igual.c = (Number.isFinite(igual.c) ? igual.c : 1) + 1;
       } else {
         const nuevo = { n, t, v: t === 'otro' ? 0 : num(obj?.v, 3, 40, 10) };
-        const desc = obj ? texto(obj.d, 80) : '';
+        const desc = obj ? soloTexto(obj.d, 80) : '';
         if (desc) nuevo.d = desc;
         nuevo.c = 1;
         P.inv.push(nuevo);
@@ -101,8 +103,8 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
   limitarInv(P);
 
   // 9. Arma nueva; la de antes va al inventario salvo en el turno de apertura.
-  if (tiene('arma') && esObjeto(e.arma) && texto(e.arma.n, 50)) {
-    const n = texto(e.arma.n, 50);
+  if (tiene('arma') && esObjeto(e.arma) && soloTexto(e.arma.n, 50)) {
+    const n = soloTexto(e.arma.n, 50);
     const min = num(e.arma.min, 1, 25, 3);
     const max = Math.max(min, num(e.arma.max, 1, 35, 7));
     if (!inicio && P.arma) P.inv.push({ n: P.arma.n, t: 'arma', min: P.arma.min, max: P.arma.max, c: 1 });
@@ -111,8 +113,8 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
   }
 
   // 10. Armadura nueva; no hay forma de quitársela desde aquí.
-  if (tiene('armadura') && esObjeto(e.armadura) && texto(e.armadura.n, 50)) {
-    const n = texto(e.armadura.n, 50);
+  if (tiene('armadura') && esObjeto(e.armadura) && soloTexto(e.armadura.n, 50)) {
+    const n = soloTexto(e.armadura.n, 50);
     const red = num(e.armadura.red, 0, 8, 1);
     if (!inicio && P.armadura) P.inv.push({ n: P.armadura.n, t: 'armadura', red: P.armadura.red, c: 1 });
     P.armadura = { n, red };
@@ -122,14 +124,14 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
   limitarInv(P);
 
   // 11. Mundo: puede ser uno que no está en la tabla.
-  const mundo = tiene('fragmento') ? texto(e.fragmento, 24).toLowerCase() : '';
+  const mundo = tiene('fragmento') ? soloTexto(e.fragmento, 24).toLowerCase() : '';
   if (mundo && mundo !== P.fragmento) {
     P.fragmento = mundo;
     ficha('⟁ ' + nombreFrag(mundo, idioma), true);
   }
 
   // 12. Lugar: uno nuevo va al mapa con el mundo actual.
-  const lugar = tiene('lugar') ? texto(e.lugar, 60) : '';
+  const lugar = tiene('lugar') ? soloTexto(e.lugar, 60) : '';
   if (lugar && lugar !== P.lugar) {
     P.lugar = lugar;
     if (!P.mapa.some((m) => m.l === lugar)) {
@@ -139,7 +141,7 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
   }
 
   // 13. Misión.
-  const mision = tiene('mision') ? texto(e.mision, 120) : '';
+  const mision = tiene('mision') ? soloTexto(e.mision, 120) : '';
   if (mision && mision !== P.mision) {
     P.mision = mision;
     ficha(L('nueva misión', 'new quest', idioma), true);
@@ -151,7 +153,7 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
   // 15. Enemigo: un nombre con vida 0, o nada, acaba el combate.
   if (tiene('enemigo')) {
     const en = e.enemigo;
-    const n = esObjeto(en) ? texto(en.n, 40) : '';
+    const n = esObjeto(en) ? soloTexto(en.n, 40) : '';
     if (n) {
       const vida = num(en.vida, 0, 999, 10);
       const maxDado = [en.max, en.vidaMax, en.vida].find((x) => x !== undefined && x !== null);
@@ -172,10 +174,10 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
   if (tiene('pnj') && Array.isArray(e.pnj)) {
     for (const x of e.pnj.slice(0, 4)) {
       if (!esObjeto(x)) continue;
-      const n = texto(x.n, 40);
+      const n = soloTexto(x.n, 40);
       if (!n) continue;
       const rel = RELACIONES.includes(x.rel) ? x.rel : 'neutral';
-      const nota = texto(x.nota, 80);
+      const nota = soloTexto(x.nota, 80);
       const ya = P.pnj.find((p) => norm(p.n) === norm(n));
       if (ya) {
         ya.rel = rel;
@@ -188,7 +190,7 @@ export function aplicar(P, e, { inicio = false, idioma } = {}) {
   }
 
   // 17. Diario.
-  const diario = tiene('diario') ? texto(e.diario, 140) : '';
+  const diario = tiene('diario') ? soloTexto(e.diario, 140) : '';
   if (diario) alDiario(P, diario);
 
   // 18. Sugerencias; nunca se quedan vacías.

@@ -34,12 +34,15 @@ export function morir(P) {
   P.enemigo = null;
 }
 
+// "1 victoria", "2 victorias".
+const cuenta = (n, uno, varios) => `${n} ${n === 1 ? uno : varios}`;
+
 // El resumen del panel de muerte.
 export function resumenMuerte(P, idioma) {
   const lugares = P.mapa.length;
   const mundos = new Set(P.mapa.map((m) => m.f)).size;
-  return L(`La leyenda de ${P.nombre}, ${P.clase}: nivel ${P.nivel}, ${P.turno} turnos, ${P.victorias} victorias y ${lugares} lugares descubiertos en ${mundos} Fragmentos.`,
-    `The legend of ${P.nombre}, ${P.clase}: level ${P.nivel}, ${P.turno} turns, ${P.victorias} victories, ${lugares} places discovered in ${mundos} Fragments.`, idioma);
+  return L(`La leyenda de ${P.nombre}, ${P.clase}: nivel ${P.nivel}, ${cuenta(P.turno, 'turno', 'turnos')}, ${cuenta(P.victorias, 'victoria', 'victorias')} y ${cuenta(lugares, 'lugar descubierto', 'lugares descubiertos')} en ${cuenta(mundos, 'Fragmento', 'Fragmentos')}.`,
+    `The legend of ${P.nombre}, ${P.clase}: level ${P.nivel}, ${cuenta(P.turno, 'turn', 'turns')}, ${cuenta(P.victorias, 'victory', 'victories')}, ${cuenta(lugares, 'place discovered', 'places discovered')} in ${cuenta(mundos, 'Fragment', 'Fragments')}.`, idioma);
 }
 
 // Volver por un Umbral: con media vida, media energía y la mitad de las Esquirlas, sin límite de veces.
