@@ -142,8 +142,11 @@ test('el texto de «Borrar todas» sigue al ajuste guardado, no a la pestaña qu
       assert.equal(await pregunta(dos.pagina), CON_NUBE, 'la segunda, con la sincronización encendida');
       await abrirAjustes(uno.pagina);
       await uno.pagina.setChecked('#ajSync', false);
+      await uno.pagina.click('#segTema [data-v="oscuro"]');
       await uno.pagina.click('#btnGuardarAjustes');
       await hastaQue(async () => JSON.parse(await leerGuardado(dos.pagina, 'brisel_ajustes')).sincronizar === false, { que: 'el ajuste en la segunda' });
+      // Su pantalla sigue a lo guardado por la otra.
+      await hastaQue(() => dos.pagina.evaluate(() => document.documentElement.getAttribute('data-tema') === 'oscuro'), { que: 'el tema en la segunda' });
       for (const p of [uno.pagina, dos.pagina]) assert.equal(await pregunta(p), AQUI, 'apagada en la primera');
       assert.equal(await dos.pagina.isChecked('#ajSync'), false, 'la casilla de la segunda sigue a lo guardado');
     } finally {
@@ -190,5 +193,37 @@ test('asistentes creados en dos pestañas: se quedan los dos tras recargar y cad
       await uno.pagina.close();
       await dos.pagina.close();
     }
+  }
+});
+
+test('una conversación que la nube no aceptó se enseña sobre el hilo con su razón, y al recargar se vuelve a intentar', async () => {
+  e.nube.entrar();
+  const conv = guardada('c9', 'Contrato');
+  const pend = { cola: [], borrar: [], apartadas: { c9: 'Demasiados mensajes en una conversación.' } };
+  e.nube.fijar('historial', { estado: 409, cuerpo: { error: 'Demasiados mensajes en una conversación.' } });
+  const { pagina, propios } = await abrirChat(e, { antes: async (p) => {
+    await sembrar({ ajustes: { modo: 'nube' }, conversaciones: [conv] })(p);
+    await p.addInitScript((pend) => {
+      if (!localStorage.getItem('brisel_sync_ana@ejemplo.es')) {
+        localStorage.setItem('brisel_sync_ana@ejemplo.es', JSON.stringify({ subido: 1 }));
+        localStorage.setItem('brisel_sync_ana@ejemplo.es_pend', JSON.stringify(pend));
+      }
+    }, pend);
+  } });
+  try {
+    await pagina.click('#lista .conv[data-id="c9"] .convTitulo');
+    await pagina.waitForSelector('#notaSync');
+    assert.equal(await pagina.textContent('#notaSync'), 'Esta conversación no se ha guardado en tu cuenta. Demasiados mensajes en una conversación.');
+    // Se vuelve a intentar al cargar (la nube aún la rechaza: sigue la nota).
+    await e.nube.esperarPeticion((p) => p.nombre === 'historial' && p.metodo === 'POST' && p.json.subir?.some((r) => r.id === 'c9'));
+    e.nube.olvidar('historial');
+    await pagina.reload();
+    await pagina.waitForSelector('main:not([aria-busy])', { state: 'attached' });
+    await hastaQue(() => enLaNube(ANA).has('c9'), { que: 'la conversación subida tras recargar' });
+    await pagina.click('#lista .conv[data-id="c9"] .convTitulo');
+    await hastaQue(async () => !(await pagina.$('#notaSync')), { que: 'la nota quitada' });
+    assert.deepEqual(propios().filter((t) => !/status of 409/.test(t)), []);
+  } finally {
+    await pagina.close();
   }
 });
