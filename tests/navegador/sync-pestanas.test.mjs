@@ -216,6 +216,11 @@ test('una conversación que la nube no aceptó se enseña sobre el hilo con su r
     assert.equal(await pagina.textContent('#notaSync'), 'Esta conversación no se ha guardado en tu cuenta. Demasiados mensajes en una conversación.');
     // Se vuelve a intentar al cargar (la nube aún la rechaza: sigue la nota).
     await e.nube.esperarPeticion((p) => p.nombre === 'historial' && p.metodo === 'POST' && p.json.subir?.some((r) => r.id === 'c9'));
+    // Solo sobre su conversación: fuera de ella no está, y vuelve al abrirla.
+    await pagina.click('#nueva');
+    assert.equal(await pagina.$('#notaSync'), null);
+    await pagina.click('#lista .conv[data-id="c9"] .convTitulo');
+    assert.equal(await pagina.textContent('#notaSync'), 'Esta conversación no se ha guardado en tu cuenta. Demasiados mensajes en una conversación.');
     e.nube.olvidar('historial');
     await pagina.reload();
     await pagina.waitForSelector('main:not([aria-busy])', { state: 'attached' });
