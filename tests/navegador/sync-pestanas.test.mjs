@@ -125,7 +125,7 @@ test('apagar, borrar la nube o cambiar de cuenta en una pestaña detiene la subi
   }
 });
 
-test('el texto de «Borrar todas» sigue al ajuste guardado, no a la pestaña que sincroniza', async () => {
+test('el texto de «Borrar todas», el tema y el perfil siguen a lo guardado por la otra pestaña', async () => {
   const CON_NUBE = '¿Borrar todas tus conversaciones? Se borrarán también de tu cuenta y de tus otros dispositivos. No se puede deshacer.';
   const AQUI = '¿Borrar todas las conversaciones de este equipo? No se puede deshacer.';
   const pregunta = async (pagina) => {
@@ -143,12 +143,14 @@ test('el texto de «Borrar todas» sigue al ajuste guardado, no a la pestaña qu
       await abrirAjustes(uno.pagina);
       await uno.pagina.setChecked('#ajSync', false);
       await uno.pagina.click('#segTema [data-v="oscuro"]');
+      await uno.pagina.fill('#pfApodo', 'Lucía');
       await uno.pagina.click('#btnGuardarAjustes');
       await hastaQue(async () => JSON.parse(await leerGuardado(dos.pagina, 'brisel_ajustes')).sincronizar === false, { que: 'el ajuste en la segunda' });
       // Su pantalla sigue a lo guardado por la otra.
       await hastaQue(() => dos.pagina.evaluate(() => document.documentElement.getAttribute('data-tema') === 'oscuro'), { que: 'el tema en la segunda' });
       for (const p of [uno.pagina, dos.pagina]) assert.equal(await pregunta(p), AQUI, 'apagada en la primera');
       assert.equal(await dos.pagina.isChecked('#ajSync'), false, 'la casilla de la segunda sigue a lo guardado');
+      assert.equal(await dos.pagina.inputValue('#pfApodo'), 'Lucía', 'el perfil guardado por la otra');
     } finally {
       await uno.pagina.close();
       await dos.pagina.close();
