@@ -464,6 +464,7 @@ const ASISTENTES = {
   'Borrar asistente': 'Delete assistant',
   'Asistente actualizado': 'Assistant updated',
   'Asistente borrado': 'Assistant deleted',
+  'No se ha podido borrar: el almacenamiento está lleno.': 'Couldn\'t delete: storage is full.',
 };
 
 // Pantalla de inicio: saludo, línea, atajos y píldoras de asistentes.
@@ -548,6 +549,9 @@ const AJUSTES = {
     'Delete all your saved chats from the cloud? They\'ll stay on this device but disappear from the others. This can\'t be undone.',
   'Historial borrado de la nube. La sincronización queda desactivada en este equipo.': 'History deleted from the cloud. Sync is now off on this computer.',
   'No se pudo borrar. Inténtalo de nuevo.': 'Couldn\'t delete. Please try again.',
+  'Historial borrado de la nube, pero no se ha podido apagar la sincronización: el almacenamiento está lleno.': 'History deleted from the cloud, but sync couldn\'t be turned off: storage is full.',
+  'Esta conversación no se ha guardado en tu cuenta.': 'This chat hasn\'t been saved to your account.',
+  'Es demasiado grande para subirla.': 'It\'s too large to upload.',
   'Borrar todas las conversaciones': 'Delete all chats',
   '¿Borrar todas tus conversaciones? Se borrarán también de tu cuenta y de tus otros dispositivos. No se puede deshacer.':
     'Delete all your chats? They\'ll also be deleted from your account and your other devices. This can\'t be undone.',

@@ -36,6 +36,7 @@ export const R = [
   [new RegExp('^' + N + ' mensajes · ' + N + ' céntimos cada uno$'), (n, c) => miles(n) + ' messages · ' + decimal(c) + ' cents each'],
   [new RegExp('^Mínimo ' + N + ' mensajes$'), (n) => 'Minimum ' + miles(n) + ' messages'],
   [new RegExp('^Máximo ' + N + ' mensajes$'), (n) => 'Maximum ' + miles(n) + ' messages'],
+  [/^La nube no la ha aceptado \(código (.+)\)\.$/, (n) => 'The cloud didn\'t accept it (code ' + n + ').'],
   [/^Pagar (.+)$/, (x) => 'Pay ' + x],
   [/^Elegir (.+) anual$/, (x) => 'Choose ' + x + ' yearly'],
   [/^Elegir (Plus|Pro|[A-Z][A-Za-z0-9_ ]{0,20})$/, (x) => 'Choose ' + x],

@@ -230,6 +230,20 @@ test('historial en la cuenta: la casilla se guarda con «Guardar» y borrar la n
     await pagina.click('#btnBorrarNube');
     await hastaAviso(pagina, 'No se pudo borrar. Inténtalo de nuevo.');
     assert.deepEqual([await pagina.isChecked('#ajSync'), await guardada()], [true, true]);
+    // La nube lo borra pero el ajuste no cabe: lo dice, y la casilla sigue como lo guardado.
+    await pagina.evaluate(() => {
+      const poner = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (k === 'brisel_ajustes') throw new DOMException('lleno', 'QuotaExceededError');
+        return poner.call(this, k, v);
+      };
+      window.__soltar = () => { Storage.prototype.setItem = poner; };
+    });
+    await pagina.click('#btnBorrarNube');
+    await hastaAviso(pagina, 'Historial borrado de la nube, pero no se ha podido apagar la sincronización: el almacenamiento está lleno.');
+    assert.deepEqual([await pagina.isChecked('#ajSync'), await guardada()], [true, true]);
+    assert.ok(!(await avisos(pagina)).includes('Historial borrado de la nube. La sincronización queda desactivada en este equipo.'));
+    await pagina.evaluate(() => window.__soltar());
     await pagina.click('#btnBorrarNube');
     await hastaAviso(pagina, 'Historial borrado de la nube. La sincronización queda desactivada en este equipo.');
     assert.equal(preguntas[0], '¿Borrar de la nube todas tus conversaciones guardadas? Seguirán en este dispositivo, pero desaparecerán de los demás. No se puede deshacer.');

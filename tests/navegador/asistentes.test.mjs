@@ -127,6 +127,20 @@ test('un asistente propio: se crea, sus instrucciones llegan al motor, se edita 
     await finTurno(pagina);
     assert.equal((await sistemaDelUltimoChat())[1], 'Responde siempre con la palabra GANSO.');
 
+    // Borrar con el almacén lleno: no se da por borrado (volvería al recargar); lo dice y sigue ahí.
+    await menuAsistente(pagina, `Editar «${nombre}»`);
+    await pagina.evaluate(() => { window.__lleno = true; });
+    pagina.once('dialog', (d) => d.accept());
+    await pagina.click('#asBorrar');
+    await avisoDice(pagina, 'No se ha podido borrar: el almacenamiento está lleno.');
+    assert.deepEqual(await pagina.$$eval('.aviso', (l) => l.map((n) => n.textContent).filter((t) => t === 'Asistente borrado')), []);
+    assert.ok(await pagina.$('#dlgAsistente[open]'));
+    assert.equal(await chip(pagina), nombre);
+    assert.equal(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_asistentes')).length), 1);
+    await pagina.evaluate(() => { window.__lleno = false; });
+    await pagina.keyboard.press('Escape');
+    await pagina.waitForSelector('#dlgAsistente:not([open])', { state: 'attached' });
+
     // Borrar: la conversación guarda el id, la atiende General y ya no lleva instrucciones.
     await menuAsistente(pagina, `Editar «${nombre}»`);
     let pregunta = '';

@@ -68,6 +68,7 @@ function desdeOtroEquipo(c, correo = ANA) {
 }
 
 globalThis.fetchReal ??= globalThis.fetch;
+const ESPERAS = Sync.esperasRechazo;
 
 test('reglas: firma, sello que no retrocede, mezcla que conserva lo local y decisión por sello', () => {
   assert.equal(firma(conv('a')), 'T a|general|2|1|1|');
@@ -131,10 +132,11 @@ test('subida: la nube rechaza una (413) y las demás siguen; 401 y el cuerpo sin
   pagina({ guardadas: [conv('a', { act: 1 }), grande, conv('b', { act: 1 })] });
   const maximo = nube.datos.historial.maxBytes;
   nube.datos.historial.maxBytes = 1500;
+  Sync.esperasRechazo = [0, 0];  // los reintentos, seguidos: aquí solo cuenta que las demás sigan
   try {
     await iniciar();
     assert.deepEqual([...enLaNube().keys()].sort(), ['a', 'b']);
-    assert.deepEqual([...Sync.apartadas], ['mala']);
+    assert.deepEqual([...Sync.apartadas.keys()], ['mala']);
     assert.equal(Sync.cola.size, 0);
     assert.ok(nube.peticiones.some((p) => p.nombre === 'historial' && p.metodo === 'POST' && p.json.subir?.length === 3),
       'primero se intentó todo junto');
@@ -144,6 +146,7 @@ test('subida: la nube rechaza una (413) y las demás siguen; 401 y el cuerpo sin
     assert.ok(Sync.cola.has('mala'));
   } finally {
     nube.datos.historial.maxBytes = maximo;
+    Sync.esperasRechazo = ESPERAS;
   }
 
   for (const respuesta of [{ estado: 401, cuerpo: { error: 'Sesión caducada', codigo: 'cuenta' } },
@@ -265,4 +268,64 @@ test('borrar la nube y volver a encender: las marcas de borrado no borran nada d
 
   nube.responder('historial', { estado: 500, cuerpo: { error: 'x' } });
   assert.equal(await borrarNube(), false);
+});
+
+test('subida: un 4xx se reintenta con esperas que crecen, después se enseña con su razón y una recarga lo vuelve a intentar', async () => {
+  Sync.esperasRechazo = [40, 120];
+  try {
+    for (const estado of [400, 403, 408, 409]) {
+      const almacen = new Almacen();
+      pagina({ almacen, guardadas: [conv('r' + estado)] });
+      nube.peticiones.length = 0;
+      const razon = 'No se acepta (' + estado + ')';
+      nube.fijar('historial', { estado, cuerpo: { error: razon } });
+      await iniciar();
+      const posts = () => nube.peticiones.filter((p) => p.nombre === 'historial' && p.metodo === 'POST');
+      const limite = Date.now() + 5000;
+      while (!Sync.apartadas.has('r' + estado) && Date.now() < limite) await new Promise((ok) => setTimeout(ok, 10));
+      assert.equal(Sync.apartadas.get('r' + estado), razon, estado + ': apartada con la razón de la nube');
+      const horas = posts().map((p) => p.hora);
+      assert.equal(horas.length, 3, estado + ': tres intentos');
+      assert.ok(horas[1] - horas[0] >= 40 && horas[2] - horas[1] >= 120, estado + ': cada espera mayor que la anterior ' + horas);
+      assert.deepEqual(Object.keys(JSON.parse(almacen.getItem('brisel_sync_ana@ejemplo.es_pend')).apartadas), ['r' + estado]);
+
+      // Recargada la página, con la nube ya dispuesta, vuelve a intentarlo y sube.
+      nube.olvidar('historial');
+      pagina({ almacen, guardadas: JSON.parse(almacen.getItem('brisel_convs')) });
+      await iniciar();
+      assert.ok(enLaNube().has('r' + estado), estado + ': subida tras recargar');
+      assert.equal(Sync.apartadas.size, 0);
+    }
+  } finally {
+    Sync.esperasRechazo = ESPERAS;
+    nube.olvidar('historial');
+  }
+});
+
+test('subida: una que pasa a Privado mientras sube por primera vez se borra de la nube', async () => {
+  pagina({ guardadas: [conv('a', { act: 1 })] });
+  await iniciar();
+  let soltar;
+  convs.push(conv('nueva'));
+  persistir();
+  nube.responder('historial', { hasta: new Promise((ok) => { soltar = ok; }), cuerpo: { ok: true } });
+  const subiendo = subir();
+  await nube.esperarPeticion((p) => p.nombre === 'historial' && p.metodo === 'POST' && p.json.subir?.some((r) => r.id === 'nueva'));
+  convs.find((c) => c.id === 'nueva').mensajes.push(...mensajes('secreto', 'privado'));
+  persistir();
+  soltar();
+  await subiendo;
+  assert.equal(enLaNube().get('nueva')?.borrada, true, 'la copia que llegó se borra');
+});
+
+test('bajada: solo borrada === true borra una conversación de este equipo', async () => {
+  for (const [borrada, queda] of [[true, false], ['false', true], [1, true], ['true', true]]) {
+    pagina({ guardadas: [conv('x', { act: 10 })] });
+    const h = { entradas: new Map([['x', { id: 'x', act: 60, borrada, seq: 1 }]]), secuencia: 1 };
+    nube.datos.historial.cuentas.set(ANA, h);
+    Sync.listo = true;
+    Sync.clave = 'brisel_sync_' + ANA;
+    await bajar();
+    assert.equal(convs.some((c) => c.id === 'x'), queda, JSON.stringify(borrada));
+  }
 });

@@ -1,7 +1,9 @@
 // Ajustes: el botón del lateral y el gancho `abrirAjustes` (también «Personalizar Brisel» en
 // «Tu cuenta» y «Gestionar» bajo lo que recordó una respuesta).
-import { abrirAjustes } from './dialogo.js';
+import { abrirAjustes, seguirAjustesGuardados } from './dialogo.js';
+import { K_AJUSTES } from '../nucleo/ajustes.js';
 import { verZonaAlPintar } from '../perfil/memoria.js';
+import { alCambiar } from '../../comun/almacen.js';
 import { $ } from '../../comun/dom.js';
 import { alGancho } from '../../comun/ganchos.js';
 
@@ -10,6 +12,7 @@ export { etiquetaTemp } from './reglas.js';
 
 export function conectarAjustes() {
   alGancho('abrirAjustes', abrirAjustes);
+  alCambiar(K_AJUSTES, seguirAjustesGuardados);
   const boton = $('#btnAjustes');
   if (boton) {
     boton.classList.remove('oculto');

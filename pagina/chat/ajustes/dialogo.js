@@ -81,7 +81,8 @@ function guardar(dlg) {
   const antes = aj;
   const perfilAntes = perfilActual();
   const sincronizar = valorSync();
-  const nuevo = ajustesDeFormulario(aj, {
+  // Sobre lo guardado ahora, no sobre lo que esta pestaña leyó al abrir (el tema, el de la vista previa).
+  const nuevo = ajustesDeFormulario({ ...cargarAjustes(), tema: aj.tema }, {
     sistema: $('#ajSistema').value, temp: $('#ajTemp').value, ctx: $('#ajCtx').value,
     pensar: $('#ajPensar').checked, razonar: $('#ajRazonar').checked, sincronizar,
   });
@@ -110,6 +111,16 @@ function guardar(dlg) {
   dlg.close();
   pintarChat();
   aviso('Ajustes guardados');
+}
+
+// Otra pestaña cambió los ajustes: esta los sigue y su pantalla también. Con el diálogo abierto,
+// el tema en vista previa se queda hasta «Guardar» o «Cancelar».
+export function seguirAjustesGuardados() {
+  const dlg = $('#dlgAjustes');
+  const abierto = !!(dlg && dlg.open);
+  ponerAj(abierto ? { ...cargarAjustes(), tema: aj.tema } : cargarAjustes());
+  aplicarTema();
+  if (abierto) pintarZonaSync();
 }
 
 function descartar() {

@@ -1,6 +1,6 @@
 // El bloque de la sincronización del historial en los ajustes: la casilla y borrar la nube.
 import { MotorNube } from '../motores/nube.js';
-import { aj, cargarAjustes, guardarAjustes, ponerAj } from '../nucleo/ajustes.js';
+import { aj, cambiarAjustes, ponerAj } from '../nucleo/ajustes.js';
 import { aviso } from '../nucleo/aviso.js';
 import { $ } from '../../comun/dom.js';
 import { consultarGancho } from '../../comun/ganchos.js';
@@ -34,10 +34,12 @@ async function borrarNube(boton) {
   }
   // Se guarda ya, sobre lo guardado: el resto del diálogo (un tema en vista previa, por ejemplo)
   // sigue pendiente de «Guardar» o «Cancelar».
-  const enPantalla = aj;
-  ponerAj({ ...cargarAjustes(), sincronizar: false });
-  guardarAjustes();
-  ponerAj({ ...enPantalla, sincronizar: false });
+  // Si el almacenamiento no lo acepta, la sincronización sigue encendida en lo guardado: se dice.
+  if (!cambiarAjustes({ sincronizar: false })) {
+    aviso('Historial borrado de la nube, pero no se ha podido apagar la sincronización: el almacenamiento está lleno.');
+    return;
+  }
+  ponerAj({ ...aj, sincronizar: false });
   $('#ajSync').checked = false;
   aviso('Historial borrado de la nube. La sincronización queda desactivada en este equipo.');
 }

@@ -2,7 +2,7 @@
 import { elegirAsistente, pintarAsistente } from './chip.js';
 import { LIMITES } from './datos.js';
 import { ICONOS, icono } from './iconos.js';
-import { guardarPropios, limpiarAsistente } from './propios.js';
+import { borrarPropio, guardarPropio, limpiarAsistente } from './propios.js';
 import { pintarChat } from '../hilo/hilo.js';
 import { aviso } from '../nucleo/aviso.js';
 import { abrirDialogo } from '../nucleo/dialogos.js';
@@ -73,27 +73,25 @@ function guardar() {
     return;
   }
   const editando = asisEditando;
-  const antes = editando ? { ...editando } : null;
-  const a = editando ? Object.assign(editando, v) : { id: 'p-' + nuevaId(), ...v };
-  if (!editando) propios.push(a);
-  if (!guardarPropios()) {
-    // Sin sitio: lo de memoria vuelve a ser lo guardado y el diálogo sigue abierto.
-    if (editando) Object.assign(editando, antes);
-    else propios.splice(propios.indexOf(a), 1);
+  const id = editando ? editando.id : 'p-' + nuevaId();
+  if (!guardarPropio({ id, ...v })) {
+    // Sin sitio: nada cambia y el diálogo sigue abierto con lo escrito.
     aviso('No se ha podido guardar: el almacenamiento está lleno.');
     return;
   }
   $('#dlgAsistente').close();
-  aviso(editando ? 'Asistente actualizado' : 'Asistente «' + a.nombre + '» creado');
-  elegirAsistente(a, true);
+  aviso(editando ? 'Asistente actualizado' : 'Asistente «' + v.nombre + '» creado');
+  elegirAsistente(propios.find((p) => p.id === id), true);
 }
 
 function borrar() {
   const a = asisEditando;
   if (!a || !confirm('¿Borrar el asistente «' + a.nombre + '»? Las conversaciones que lo usaban seguirán con el asistente General.')) return;
-  const i = propios.indexOf(a);
-  if (i >= 0) propios.splice(i, 1);
-  guardarPropios();
+  // Si el almacenamiento no lo acepta, volvería al recargar: no se da por borrado.
+  if (!borrarPropio(a.id)) {
+    aviso('No se ha podido borrar: el almacenamiento está lleno.');
+    return;
+  }
   if (asisNuevo === a.id) ponerAsisNuevo('general');
   asisEditando = null;
   $('#dlgAsistente').close();

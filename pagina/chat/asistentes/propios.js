@@ -2,7 +2,7 @@
 import { ASISTENTES, LIMITES } from './datos.js';
 import { esIcono } from './iconos.js';
 import { propios } from '../nucleo/estado.js';
-import { escribir, leer } from '../../comun/almacen.js';
+import { cambiar, leer } from '../../comun/almacen.js';
 
 export const K_ASISTENTES = 'brisel_asistentes';
 const ID_PROPIO = /^p-[a-z0-9]{4,20}$/;
@@ -38,8 +38,28 @@ export function validarPropios(valor) {
 export function cargarPropios() {
   propios.splice(0, propios.length, ...validarPropios(leer(K_ASISTENTES, [])));
 }
-export function guardarPropios() {
-  return escribir(K_ASISTENTES, propios);
+// Cambia solo el asistente de `id` sobre lo guardado ahora (otra pestaña pudo crear o cambiar
+// otros): `nuevo` lo pone (al final si es nuevo), null lo quita. Devuelve si el almacenamiento lo
+// aceptó; la lista en memoria pasa a ser la guardada.
+function cambiarPropio(id, nuevo) {
+  const ok = cambiar(K_ASISTENTES, (guardada) => {
+    const lista = validarPropios(guardada);
+    const i = lista.findIndex((x) => x.id === id);
+    if (nuevo === null) {
+      if (i < 0) return undefined;
+      lista.splice(i, 1);
+    } else if (i < 0) lista.push(nuevo);
+    else lista[i] = nuevo;
+    return lista;
+  }, []);
+  if (ok) cargarPropios();
+  return ok;
+}
+export function guardarPropio(a) {
+  return cambiarPropio(a.id, { id: a.id, ...limpiarAsistente(a) });
+}
+export function borrarPropio(id) {
+  return cambiarPropio(id, null);
 }
 
 export function esPropio(id) {

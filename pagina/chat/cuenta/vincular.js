@@ -5,6 +5,7 @@ import { MotorNube } from '../motores/nube.js';
 import { aviso } from '../nucleo/aviso.js';
 import { abrirDialogo } from '../nucleo/dialogos.js';
 import { $ } from '../../comun/dom.js';
+import { lanzarGancho } from '../../comun/ganchos.js';
 import { urlWeb } from '../../comun/url-segura.js';
 
 const CADA_MS = 2000;
@@ -102,6 +103,8 @@ async function sondear(dlg, v) {
     await MotorNube.listo();
     pintarCuenta();
     notaModo();
+    // La cuenta nueva queda apuntada para todas las pestañas, y su historial se sincroniza ya.
+    lanzarGancho('iniciarSync');
     const u = MotorNube.info && MotorNube.info.usuario;
     aviso(u && u.nombre ? '¡Conectada! Hola, ' + u.nombre : '¡Conectada!');
   } else if (j.estado === 'caducado') {
@@ -130,6 +133,8 @@ export async function desconectar(boton) {
   await MotorNube.listo();
   pintarCuenta();
   notaModo();
+  // Sin cuenta: ninguna pestaña sigue subiendo a la de antes.
+  lanzarGancho('iniciarSync');
   aviso('App desconectada de tu cuenta');
   return true;
 }

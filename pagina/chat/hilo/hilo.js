@@ -58,6 +58,7 @@ export function pintarChat() {
   if (!main || !hilo) return;
   main.classList.remove('preparando', 'vacio');
   lanzarGancho('verCompartir');
+  lanzarGancho('verSync');
   if (M) lanzarGancho('pintarAsistente');
   hilo.innerHTML = '';
   const c = conv();

@@ -1,7 +1,7 @@
 // Ajustes del usuario y tema.
-import { escribir, leer } from '../../comun/almacen.js';
+import { cambiar, escribir, leer } from '../../comun/almacen.js';
 
-const K_AJUSTES = 'brisel_ajustes';
+export const K_AJUSTES = 'brisel_ajustes';
 
 export const SISTEMA_DEF = 'Eres Brisel, un asistente de inteligencia artificial que funciona en el equipo del usuario, sin enviar nada a internet. Eres claro, útil y cercano. Respondes en el idioma del usuario.';
 export const AJ_DEF = Object.freeze({
@@ -38,6 +38,11 @@ export function aplicarTema() {
 }
 export function guardarAjustes() {
   return escribir(K_AJUSTES, aj);
+}
+// Cambia solo estos ajustes sobre lo guardado ahora (otra pestaña pudo cambiar los demás);
+// false si el almacenamiento no lo aceptó.
+export function cambiarAjustes(cambios) {
+  return cambiar(K_AJUSTES, () => ({ ...cargarAjustes(), ...cambios }));
 }
 
 export function ponerAj(v) { aj = v; }

@@ -3,7 +3,7 @@
 // se reintenta en cada repintado de la cuenta, sin que la copia vieja de la nube lo pise.
 import { PERFIL_DEF, decidirSincronizacion, mismoPerfil, normalizarPerfil, textoPerfil as textoDe } from './reglas.js';
 import { MotorNube } from '../motores/nube.js';
-import { escribir, leer } from '../../comun/almacen.js';
+import { alCambiar, cambiar, escribir, leer } from '../../comun/almacen.js';
 import { alGancho } from '../../comun/ganchos.js';
 
 const K_PERFIL = 'brisel_perfil';
@@ -28,7 +28,7 @@ export function textoPerfil() {
 // Guarda el perfil en el equipo; false si el almacenamiento lo rechaza (y nada cambia).
 export function guardarPerfil(p) {
   const nuevo = normalizarPerfil(p);
-  if (!escribir(K_PERFIL, nuevo)) return false;
+  if (!cambiar(K_PERFIL, () => nuevo)) return false;
   perfil = nuevo;
   return true;
 }
@@ -91,9 +91,7 @@ export function sincronizarPerfil() {
   }
   const que = decidirSincronizacion(perfil, u.perfil, hay);
   if (que === 'tomar') {
-    const nuevo = normalizarPerfil({ ...PERFIL_DEF, ...u.perfil });
-    perfil = nuevo;
-    escribir(K_PERFIL, nuevo);
+    guardarPerfil({ ...PERFIL_DEF, ...u.perfil });
   } else if (que === 'subir') {
     subir();
   }
@@ -101,6 +99,8 @@ export function sincronizarPerfil() {
 
 export function conectarPerfil() {
   perfil = normalizarPerfil(leer(K_PERFIL, null));
+  // Lo que guarda otra pestaña llega aquí: lo que recibe el modelo y lo que se ve al abrir los ajustes.
+  alCambiar(K_PERFIL, () => { perfil = normalizarPerfil(leer(K_PERFIL, null)); });
   alGancho('textoPerfil', textoPerfil);
   alGancho('sincronizarPerfil', sincronizarPerfil);
 }

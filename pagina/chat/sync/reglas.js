@@ -133,3 +133,9 @@ export function decidir(local, entrada) {
   if (local && (Number(local.act) || 0) >= entrada.act) return 'saltar';
   return entrada.borrada ? 'borrar' : 'tomar';
 }
+
+// Por qué no quiso la nube una conversación: su propio texto de error o, si no trae, el código.
+export function razonRechazo(estado, cuerpo) {
+  const error = cuerpo && typeof cuerpo === 'object' && typeof cuerpo.error === 'string' ? cuerpo.error.trim() : '';
+  return error ? error.slice(0, 300) : 'La nube no la ha aceptado (código ' + estado + ').';
+}

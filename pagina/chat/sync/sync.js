@@ -2,27 +2,33 @@
 // después del último cambio) y lo que cambió en otros equipos se baja al arrancar y al volver a
 // la ventana. Gana la versión más reciente; nada de Privado sale del equipo.
 import { alGancho, lanzarGancho } from '../../comun/ganchos.js';
-import { escribir, leer } from '../../comun/almacen.js';
+import { alCambiar, escribir, leer } from '../../comun/almacen.js';
 import { pintarChat } from '../hilo/hilo.js';
 import { MotorNube } from '../motores/nube.js';
-import { aj } from '../nucleo/ajustes.js';
+import { K_AJUSTES, cargarAjustes } from '../nucleo/ajustes.js';
 import { actual, convs, persistir, ponerActual } from '../nucleo/conversaciones.js';
 import { MP, generando, nubeOK } from '../nucleo/estado.js';
 import { dejar, esLider, liderar } from './lider.js';
-import { MAX_BORRADOS, MAX_LOTE, armarLote, decidir, entradaValida, firma, fusionar, limpia, privada, sello, subible } from './reglas.js';
+import { pintarNotaSync } from './nota.js';
+import { MAX_BORRADOS, MAX_LOTE, armarLote, decidir, entradaValida, firma, fusionar, limpia, privada, razonRechazo, sello, subible } from './reglas.js';
 
 const SUBIR_TRAS_MS = 2500;
 const REINTENTO_MS = 30000;
 // Lo más que el lanzador deja pasar hacia la nube en un cuerpo: una conversación mayor no llegaría entera.
 const LIMITE_PUENTE = 25165824;
 const CANAL = 'brisel_sync';
+// La cuenta que vio la última pestaña que preguntó a la nube: la sesión es del navegador, no de
+// la pestaña, así que una pestaña con otra cuenta en memoria ya no debe subir nada.
+export const K_CUENTA = 'brisel_sync_cuenta';
 
 export const Sync = {
   nube: new Set(),        // ids que existen en la nube de esta cuenta
   firmas: new Map(),      // id → última firma vista
   cola: new Map(),        // id → vuelta en que se encoló (en orden de llegada)
   borrar: new Set(),      // ids por borrar de la nube
-  apartadas: new Set(),   // ids que la nube rechazó: no se reintentan hasta que cambien
+  apartadas: new Map(),   // id → razón: la nube la rechazó tras los reintentos (se enseña; se reintenta al cambiar o recargar)
+  intentos: new Map(),    // id → { n, hasta }: rechazos seguidos y cuándo toca el siguiente intento
+  esperasRechazo: [5000, 20000], // espera tras el 1.º y 2.º rechazo; el 3.º la aparta
   aplazadas: new Map(),   // id → entrada bajada mientras se escribía esa conversación
   temporizador: null,
   ocupado: false,
@@ -31,13 +37,20 @@ export const Sync = {
   vuelta: 0,
 };
 
+function correo() {
+  const u = MotorNube.info && MotorNube.info.usuario;
+  return String((u && u.email) || '').toLowerCase();
+}
+// Lo guardado manda, no lo que esta pestaña tenga en memoria: otra pudo apagar la sincronización,
+// borrar la nube o cambiar de cuenta.
 export function activo() {
   const i = MotorNube.info;
-  return !!(i && i.usuario && nubeOK && aj.sincronizar !== false);
+  if (!(i && i.usuario && nubeOK) || cargarAjustes().sincronizar === false) return false;
+  const cuenta = leer(K_CUENTA, null);
+  return cuenta === null || cuenta === correo();
 }
 function claveCuenta() {
-  const u = MotorNube.info && MotorNube.info.usuario;
-  return 'brisel_sync_' + String((u && u.email) || '').toLowerCase();
+  return 'brisel_sync_' + correo();
 }
 const enCurso = () => (generando && generando.conv) || null;
 const buscar = (id) => convs.find((c) => c.id === id);
@@ -47,21 +60,43 @@ const leerEstado = () => {
   return e && typeof e === 'object' && !Array.isArray(e) ? e : {};
 };
 
+// Solo la pestaña con el cerrojo escribe las colas, y solo mientras lo guardado la deja sincronizar:
+// así no devuelve lo que otra pestaña vació al borrar la nube.
 function guardarColas() {
-  escribir(Sync.clave + '_pend', { cola: [...Sync.cola.keys()], borrar: [...Sync.borrar], apartadas: [...Sync.apartadas] });
+  if (!activo() || Sync.clave !== claveCuenta()) return;
+  escribir(Sync.clave + '_pend', { cola: [...Sync.cola.keys()], borrar: [...Sync.borrar], apartadas: Object.fromEntries(Sync.apartadas) });
+}
+// Las colas de lo guardado, no de la memoria: conserva la vuelta de las que ya conocía.
+function tomarColas() {
+  const pend = leer(Sync.clave + '_pend', null) || {};
+  const antes = Sync.cola;
+  Sync.cola = new Map(ids(pend.cola).map((id) => [id, antes.get(id) ?? ++Sync.vuelta]));
+  Sync.borrar = new Set(ids(pend.borrar));
+  Sync.apartadas = apartadasDe(pend.apartadas);
+}
+// Antes era una lista de ids sin razón; ahora id → razón.
+function apartadasDe(v) {
+  if (Array.isArray(v)) return new Map(ids(v).map((id) => [id, '']));
+  if (!v || typeof v !== 'object') return new Map();
+  return new Map(Object.entries(v).map(([id, r]) => [id, typeof r === 'string' ? r : '']));
 }
 function guardarNube() {
   escribir(Sync.clave + '_nube', [...Sync.nube]);
 }
 function encolar(id) {
   Sync.cola.set(id, ++Sync.vuelta);
-  Sync.apartadas.delete(id);
+  Sync.intentos.delete(id);
+  if (Sync.apartadas.delete(id)) pintarNotaSync(Sync.apartadas);
 }
 
 // --- Detección de cambios (en cada persistir) ---
 
 export function marcar() {
   if (!Sync.listo) return;
+  if (!activo()) {
+    parar();
+    return;
+  }
   const vistos = new Set();
   let colas = false;
   for (const c of convs) {
@@ -98,8 +133,8 @@ function programar() {
 
 // --- Subida ---
 
-// "ok", "rechazado" (la nube no acepta lo enviado: 4xx salvo 401 y 429) o "fallo" (se reintenta).
-// Un 200 con `error` es la respuesta del lanzador cuando no llega a la nube: fallo.
+// { res: "ok" | "rechazado" (la nube no acepta lo enviado: 4xx salvo 401 y 429) | "fallo" (se
+// reintenta), razon }. Un 200 con `error` es la respuesta del lanzador cuando no llega a la nube: fallo.
 async function enviar(cuerpo) {
   let r;
   try {
@@ -107,22 +142,31 @@ async function enviar(cuerpo) {
       method: 'POST', headers: { 'Content-Type': 'application/json' }, credentials: 'include', body: JSON.stringify(cuerpo),
     });
   } catch {
-    return 'fallo';
+    return { res: 'fallo' };
   }
-  if (r.ok) {
-    const j = await r.json().catch(() => null);
-    return j && typeof j === 'object' && j.error ? 'fallo' : 'ok';
-  }
-  return r.status >= 400 && r.status < 500 && r.status !== 401 && r.status !== 429 ? 'rechazado' : 'fallo';
+  const j = await r.json().catch(() => null);
+  if (r.ok) return { res: j && typeof j === 'object' && j.error ? 'fallo' : 'ok' };
+  if (r.status >= 400 && r.status < 500 && r.status !== 401 && r.status !== 429) return { res: 'rechazado', razon: razonRechazo(r.status, j) };
+  return { res: 'fallo' };
 }
 
 function bytes(texto) {
   return new TextEncoder().encode(texto).length;
 }
-function apartar(id) {
+function apartar(id, razon) {
   Sync.cola.delete(id);
-  Sync.apartadas.add(id);
+  Sync.intentos.delete(id);
+  Sync.apartadas.set(id, razon);
+  pintarNotaSync(Sync.apartadas);
 }
+// Un rechazo más: tras los reintentos (cada vez más espaciados) se aparta y se enseña con su razón.
+function rechazada(id, razon) {
+  const n = (Sync.intentos.get(id)?.n || 0) + 1;
+  const espera = Sync.esperasRechazo[n - 1];
+  if (espera === undefined) apartar(id, razon);
+  else Sync.intentos.set(id, { n, hasta: Date.now() + espera });
+}
+const esperando = (id) => (Sync.intentos.get(id)?.hasta || 0) > Date.now();
 function copiaParaSubir(id) {
   const c = buscar(id);
   if (!c || !subible(c)) {
@@ -130,20 +174,36 @@ function copiaParaSubir(id) {
     return null;
   }
   // La respuesta en curso aún no está acabada: se sube cuando termine.
-  if (id === enCurso()) return null;
+  if (id === enCurso() || esperando(id)) return null;
   const r = limpia(c);
   if (MP && MP.tipo === 'escritorio') {
     const texto = JSON.stringify(r);
     if (texto.length * 3 > LIMITE_PUENTE && bytes(texto) > LIMITE_PUENTE) {
-      apartar(id);
+      apartar(id, 'Es demasiado grande para subirla.');
       return null;
     }
   }
   return r;
 }
+// El próximo reintento de una rechazada, cuando le toque.
+function programarReintento() {
+  const horas = [...Sync.intentos.values()].map((x) => x.hasta);
+  if (!horas.length) return;
+  clearTimeout(Sync.temporizador);
+  Sync.temporizador = setTimeout(subir, Math.max(0, Math.min(...horas) - Date.now()));
+}
+
+// Cada vuelta comprueba en lo guardado que sigue tocando subir a esta cuenta.
+const sigueActiva = () => Sync.listo && activo() && Sync.clave === claveCuenta();
 
 export async function subir() {
-  if (!activo() || Sync.ocupado || (!Sync.cola.size && !Sync.borrar.size)) return;
+  if (Sync.ocupado || !Sync.listo) return;
+  if (!sigueActiva()) {
+    parar();
+    return;
+  }
+  tomarColas();
+  if (!Sync.cola.size && !Sync.borrar.size) return;
   Sync.ocupado = true;
   // Tras un rechazo de varias cosas juntas se sigue de una en una, para saber cuál no quiere la nube.
   let deUna = false;
@@ -152,13 +212,14 @@ export async function subir() {
       const lote = armarLote([...Sync.cola.keys()], copiaParaSubir, { max: deUna ? 1 : MAX_LOTE });
       const borrados = deUna && lote.length ? [] : [...Sync.borrar].slice(0, deUna ? 1 : MAX_BORRADOS);
       if (!lote.length && !borrados.length) break;
+      if (!sigueActiva()) return;
       const enviadas = new Map(lote.map((r) => [r.id, Sync.cola.get(r.id)]));
-      const res = await enviar({ subir: lote, borrar: borrados });
+      const { res, razon } = await enviar({ subir: lote, borrar: borrados });
       if (res === 'fallo') throw new Error('subida');
       if (res === 'rechazado') {
         if (lote.length + borrados.length > 1) deUna = true;
         else {
-          for (const r of lote) apartar(r.id);
+          for (const r of lote) rechazada(r.id, razon);
           for (const id of borrados) Sync.borrar.delete(id);
         }
         continue;
@@ -166,6 +227,8 @@ export async function subir() {
       for (const r of lote) {
         // Lo cambiado mientras subía se queda en la cola para la próxima.
         if (Sync.cola.get(r.id) === enviadas.get(r.id)) Sync.cola.delete(r.id);
+        Sync.intentos.delete(r.id);
+        if (Sync.apartadas.delete(r.id)) pintarNotaSync(Sync.apartadas);
         Sync.nube.add(r.id);
         // Borrada o pasada a Privado mientras subía: la copia que acaba de llegar sobra.
         const c = buscar(r.id);
@@ -178,6 +241,7 @@ export async function subir() {
       guardarNube();
     }
     guardarColas();
+    programarReintento();
   } catch {
     guardarColas();
     clearTimeout(Sync.temporizador);
@@ -287,6 +351,11 @@ function idsDeOtrasCuentas(clave) {
 
 async function arrancarCuenta() {
   const clave = claveCuenta();
+  // El cerrojo pudo llegar cuando otra pestaña ya la había apagado o cambiado de cuenta.
+  if (!activo()) {
+    parar();
+    return;
+  }
   Sync.clave = clave;
   const pend = leer(clave + '_pend', null) || {};
   const primera = !leerEstado().subido;
@@ -294,7 +363,10 @@ async function arrancarCuenta() {
   Sync.nube = new Set(ids(leer(clave + '_nube', [])));
   Sync.cola = new Map();
   Sync.borrar = new Set();
-  Sync.apartadas = new Set(ids(pend.apartadas));
+  Sync.intentos = new Map();
+  // Las que la nube rechazó se enseñan y, tras recargar, se vuelven a intentar.
+  Sync.apartadas = apartadasDe(pend.apartadas);
+  pintarNotaSync(Sync.apartadas);
   Sync.listo = true;
   try { await bajar(); } catch { /* sin red: se sube igual lo pendiente */ }
   if (Sync.clave !== clave || !Sync.listo) return;
@@ -305,7 +377,8 @@ async function arrancarCuenta() {
     if (!c.act) c.act = Number(c.fecha) || Date.now();
     encolar(c.id);
   }
-  for (const id of ids(pend.cola)) if (!Sync.apartadas.has(id)) encolar(id);
+  for (const id of ids(pend.cola)) encolar(id);
+  for (const id of Sync.apartadas.keys()) Sync.cola.set(id, ++Sync.vuelta);
   for (const id of ids(pend.borrar)) Sync.borrar.add(id);
   if (primera) escribir(clave, { ...leerEstado(), subido: Date.now() });
   if (Sync.cola.size || Sync.borrar.size) {
@@ -315,7 +388,15 @@ async function arrancarCuenta() {
   }
 }
 
+// Apunta la cuenta que la nube acaba de decir (o ninguna); sin respuesta de la nube no se sabe.
+function anotarCuenta() {
+  const i = MotorNube.info;
+  if (!i || !nubeOK) return;
+  if (leer(K_CUENTA, null) !== correo()) escribir(K_CUENTA, correo());
+}
+
 export function iniciar() {
+  anotarCuenta();
   if (!activo()) {
     Sync.listo = false;
     dejar();
@@ -345,10 +426,14 @@ export async function borrarNube() {
   if (!ok) return false;
   const clave = Sync.clave || claveCuenta();
   escribir(clave, { ...leer(clave, {}), saltarBorradas: true });
+  // Las colas guardadas se vacían también: la pestaña que sincroniza las lee de ahí.
+  escribir(clave + '_pend', { cola: [], borrar: [], apartadas: {} });
+  escribir(clave + '_nube', []);
   Sync.nube = new Set();
   Sync.cola = new Map();
   Sync.borrar = new Set();
-  guardarNube();
+  Sync.apartadas = new Map();
+  pintarNotaSync(Sync.apartadas);
   parar();
   return true;
 }
@@ -357,6 +442,8 @@ export async function borrarNube() {
 
 let canal = null;
 export function conectarSync() {
+  alCambiar(K_AJUSTES, seguirAjustes);
+  alCambiar(K_CUENTA, () => { seguirCuenta().catch(() => {}); });
   if (typeof BroadcastChannel === 'function') {
     canal = new BroadcastChannel(CANAL);
     // Otra pestaña volvió a primer plano: la que sincroniza baja lo nuevo por ella.
@@ -374,7 +461,21 @@ export function conectarSync() {
   });
 }
 
+// Lo que otra pestaña cambia en los ajustes o en la cuenta se sigue aquí al momento.
+function seguirAjustes() {
+  if (Sync.listo && !activo()) parar();
+  else if (!Sync.listo && activo()) iniciar();
+}
+async function seguirCuenta() {
+  if (leer(K_CUENTA, null) === correo()) return;
+  parar();
+  // Esta pestaña tenía otra cuenta en memoria: pregunta a la nube cuál hay ahora.
+  await MotorNube.listo();
+  lanzarGancho('pintarCuenta');
+  iniciar();
+}
 alGancho('marcarCambio', marcar);
+alGancho('verSync', () => pintarNotaSync(Sync.apartadas));
 alGancho('iniciarSync', iniciar);
 alGancho('borrarNube', borrarNube);
 alGancho('pararSync', parar);
