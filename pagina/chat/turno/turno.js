@@ -120,7 +120,7 @@ export function enviar() {
   }
   ponerAdjuntos([]);
   pintarAdjuntos();
-  persistir();
+  persistir(c.id);
   lanzarGancho('pintarLista');
   pintarChat();
   return responder(c);
@@ -287,7 +287,7 @@ async function responder(c) {
   // Guardar una respuesta larga va en otra tarea que el dibujo final: juntos no cabrían en un
   // fotograma. El botón vuelve a «Enviar» cuando ya está guardada.
   await cederTurno();
-  persistir();
+  await persistir(c.id);
   actualizarEnviar();
   lanzarGancho('pararEmpujes');
 
@@ -316,7 +316,7 @@ export function regenerar(i) {
   if (!c || !(i >= 0) || i >= c.mensajes.length || !motorPreparado()) return;
   ponerEdicion(null);
   c.mensajes = c.mensajes.slice(0, i);
-  persistir();
+  persistir(c.id);
   pintarChat();
   if (!c.mensajes.length || c.mensajes[c.mensajes.length - 1].role !== 'user') return;
   return responder(c);
