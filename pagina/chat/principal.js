@@ -12,6 +12,7 @@ import { cargarConvs, ponerConvs } from './nucleo/conversaciones.js';
 import { conectarDialogos } from './nucleo/dialogos.js';
 import { conectarLista } from './lista/lista.js';
 import { conectarPestanas } from './lista/otras-pestanas.js';
+import { conectarTurnos } from './turno/dueno.js';
 import { conectarSync } from './sync/sync.js';
 import { conectarAsistentes } from './asistentes/asistentes.js';
 import { conectarPortada } from './portada/portada.js';
@@ -49,6 +50,7 @@ function conectar() {
   conectarAdjuntos();
   conectarLista();
   conectarPestanas();
+  conectarTurnos();
   conectarSync();
   conectarAsistentes();
   conectarPortada();

@@ -63,13 +63,21 @@ function reemplazarEn(c, nueva) {
   Object.assign(c, nueva);
 }
 
-// Guarda una conversación: lo de esta pestaña, junto con lo que otra haya guardado desde la
-// última vez que esta lo vio. Una conversación que ya no está en memoria se borra.
-async function guardarUna(id, reintento = false) {
+// Lo que hay que escribir de `id` tal como está ahora en memoria (texto de su forma guardada, o
+// null si ya no está), o undefined si no cambió desde la última vez que esta pestaña la vio.
+function fotoDe(id) {
   const c = convs.find((x) => x.id === id && !x.temporal);
-  const mia = c ? aGuardar(c) : null;
   const visto = vistas.get(id);
-  if (mia ? visto && JSON.stringify(mia) === visto.texto : !visto) return true;
+  if (!c) return visto ? null : undefined;
+  const texto = JSON.stringify(aGuardar(c));
+  return visto && visto.texto === texto ? undefined : texto;
+}
+
+// Guarda una conversación tal como estaba al pedirlo (`foto`), junto con lo que otra pestaña
+// haya guardado desde la última vez que esta la vio. Con foto null, se borra.
+async function guardarUna(id, foto) {
+  const mia = foto && JSON.parse(foto);
+  const visto = vistas.get(id);
   let queda;
   try {
     queda = await cambiarRegistroConv(id, (guardado) => {
@@ -81,17 +89,20 @@ async function guardarUna(id, reintento = false) {
       return { conv: juntarRegistro(visto && JSON.parse(visto.texto), mia, guardado.conv), sello };
     });
   } catch {
-    if (c && !reintento && JSON.stringify(mia).includes('"images"')) {
+    const c = convs.find((x) => x.id === id && !x.temporal);
+    if (c && foto && foto.includes('"images"')) {
       quitarImagenes([c]);
-      return guardarUna(id, true);
+      return guardarUna(id, JSON.stringify(aGuardar(c)));
     }
     aviso(AVISO_SIN_ESPACIO);
     return false;
   }
   ver(id, queda);
+  const c = convs.find((x) => x.id === id && !x.temporal);
   if (!queda) {
     if (c) quitarDeMemoria(id);
-  } else if (c && vistas.get(id).texto !== JSON.stringify(aGuardar(c))) {
+  } else if (c && mia && !(generando && generando.conv === id) && JSON.stringify(queda.conv) !== foto) {
+    // Se juntó con lo de otra pestaña: la memoria lo toma también.
     reemplazarEn(c, aMemoria(queda.conv));
   }
   return true;
@@ -101,8 +112,10 @@ function quitarDeMemoria(id) {
   if (actual === id && !convs.some((x) => x.id === id)) actual = null;
 }
 function enCola(id) {
+  const foto = fotoDe(id);
+  if (foto === undefined) return escrituras.get(id) || Promise.resolve(true);
   const anterior = escrituras.get(id) || Promise.resolve(true);
-  const esta = anterior.then(() => guardarUna(id));
+  const esta = anterior.then(() => guardarUna(id, foto));
   escrituras.set(id, esta);
   esta.finally(() => { if (escrituras.get(id) === esta) escrituras.delete(id); });
   return esta;

@@ -14,6 +14,7 @@ import { MotorNube } from '../motores/nube.js';
 import { aj } from '../nucleo/ajustes.js';
 import { aviso } from '../nucleo/aviso.js';
 import { actual, conv, convs, persistir, ponerActual, sinGuardar } from '../nucleo/conversaciones.js';
+import { RESPONDIENDO_FUERA, conTurno, respondidaFuera } from './dueno.js';
 import { invitarACuenta, ofrecerPlanes } from '../nucleo/dialogos.js';
 import { M, adjuntos, asisNuevo, generando, instalados, motorListo, ponerAdjuntos, ponerGenerando } from '../nucleo/estado.js';
 import { mensajesParaModelo } from './para-el-modelo.js';
@@ -31,6 +32,8 @@ const ICO_ENVIAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><pat
 const ICO_PARAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><rect x="7" y="7" width="10" height="10" rx="2" fill="currentColor" stroke="none"/></svg>';
 // Tarjeta patrocinada que llegó con la respuesta; se enseña al terminar el turno.
 export let anuncioPend = null;
+// Esperando el turno de la conversación (un instante): un segundo envío no empieza otro.
+let tomandoTurno = false;
 // --- Botón de enviar ---
 
 export function actualizarEnviar() {
@@ -73,14 +76,32 @@ export function enviar() {
   }
   if (!texto && !adjuntos.length) return;
 
-  if (!motorPreparado()) return;
-
-  let c = conv();
+  if (!motorPreparado() || tomandoTurno) return;
+  const abierta = conv();
+  if (abierta && respondidaFuera(abierta.id)) {
+    aviso(RESPONDIENDO_FUERA);
+    return;
+  }
+  // El turno se toma antes de escribir nada: si otra pestaña se adelanta, aquí no cambia nada.
+  tomandoTurno = true;
+  return conTurno(abierta ? abierta.id : nuevaId(), (id) => {
+    tomandoTurno = false;
+    return enviarCon(id, texto);
+  }).then((hecho) => {
+    tomandoTurno = false;
+    if (hecho === false) aviso(RESPONDIENDO_FUERA);
+    return hecho;
+  });
+}
+// Con el turno de `id` ya tomado: el mensaje a la conversación (nueva si no está) y su respuesta.
+function enviarCon(id, texto) {
+  const entrada = $('#entrada');
+  let c = convs.find((x) => x.id === id);
   // Sale el mensaje editado: ahora sí se quita lo que venía detrás.
   if (c && edicion && edicion.id === c.id) c.mensajes = c.mensajes.slice(0, edicion.indice);
   ponerEdicion(null);
   if (!c) {
-    c = { id: nuevaId(), titulo: '', mensajes: [], fecha: Date.now(), asistente: asisNuevo || 'general' };
+    c = { id, titulo: '', mensajes: [], fecha: Date.now(), asistente: asisNuevo || 'general' };
     if (sinGuardar()) c.temporal = true;
     convs.unshift(c);
     ponerActual(c.id);
@@ -315,11 +336,19 @@ export function regenerar(i) {
   const c = conv();
   if (!c || !(i >= 0) || i >= c.mensajes.length || !motorPreparado()) return;
   ponerEdicion(null);
-  c.mensajes = c.mensajes.slice(0, i);
-  persistir(c.id);
-  pintarChat();
-  if (!c.mensajes.length || c.mensajes[c.mensajes.length - 1].role !== 'user') return;
-  return responder(c);
+  if (respondidaFuera(c.id)) {
+    aviso(RESPONDIENDO_FUERA);
+    return;
+  }
+  return conTurno(c.id, () => {
+    c.mensajes = c.mensajes.slice(0, i);
+    persistir(c.id);
+    pintarChat();
+    if (!c.mensajes.length || c.mensajes[c.mensajes.length - 1].role !== 'user') return;
+    return responder(c);
+  }).then((hecho) => {
+    if (hecho === false) aviso(RESPONDIENDO_FUERA);
+  });
 }
 export function editarMensaje(i) {
   if (generando) return;
