@@ -6,7 +6,7 @@ import { MotorNube } from '../motores/nube.js';
 import { aviso } from './aviso.js';
 import { cambiarRegistroConv, leerRegistro, leerRegistros } from './almacen-convs.js';
 import { MP, generando } from './estado.js';
-import { migrarConvs } from './migrar-convs.js';
+import { migrarConvs, sinTrasladar } from './migrar-convs.js';
 import { aGuardar, aMemoria, juntarRegistro, listaConvs } from './registro-conv.js';
 
 // Donde estaban guardadas antes (localStorage): se trasladan al arrancar.
@@ -94,7 +94,6 @@ async function guardarUna(id, foto) {
       quitarImagenes([c]);
       return guardarUna(id, JSON.stringify(aGuardar(c)));
     }
-    aviso(AVISO_SIN_ESPACIO);
     return false;
   }
   ver(id, queda);
@@ -139,7 +138,11 @@ export function persistir(...ids) {
     for (const c of convs) if (!c.temporal) todas.add(c.id);
     ids = [...todas].filter((id) => id !== escribiendo);
   }
-  return Promise.all(ids.map(enCola)).then((r) => r.every(Boolean));
+  return Promise.all(ids.map(enCola)).then((r) => {
+    if (r.every(Boolean)) return true;
+    aviso(AVISO_SIN_ESPACIO);
+    return false;
+  });
 }
 
 // Otra pestaña cambió la conversación `id`: se lee y esta pestaña la toma. Devuelve si cambió
@@ -184,19 +187,25 @@ export async function cargarConvs() {
   } catch { /* ilegible: ninguna */ }
   for (const c of temporales) c.temporal = true;
   const ids = new Set(temporales.map((c) => c.id));
+  vistas.clear();
   let registros = [];
+  let antiguas = [];
   try {
     await migrarConvs();
-    registros = await leerRegistros();
-  } catch { /* sin IndexedDB: solo las de la pestaña */ }
+  } catch {
+    antiguas = sinTrasladar();
+  }
+  try { registros = await leerRegistros(); } catch { /* sin IndexedDB: solo las de la pestaña */ }
   const guardadas = [];
   for (const r of registros || []) {
     if (!r || !r.conv || typeof r.conv.id !== 'string' || ids.has(r.conv.id)) continue;
+    ids.add(r.conv.id);
     ver(r.conv.id, r);
-    const c = aMemoria(r.conv);
-    delete c.temporal;
-    guardadas.push(c);
+    guardadas.push(aMemoria(r.conv));
   }
+  // Las que no se pudieron trasladar aún: se ven, y la primera vez que cambien se guardan ya aquí.
+  for (const c of antiguas) if (!ids.has(c.id)) guardadas.push(c);
+  for (const c of guardadas) delete c.temporal;
   guardadas.sort((a, b) => (Number(b.fecha) || 0) - (Number(a.fecha) || 0));
   return [...temporales, ...guardadas];
 }

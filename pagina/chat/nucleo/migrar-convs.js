@@ -23,13 +23,23 @@ async function trasladar() {
   // Un registro que ya está es de un traslado anterior a medias, o posterior: se queda.
   await ponerSiFaltan(lista.map((c) => ({ conv: aGuardar(c), sello: 0 })));
   const guardadas = new Map();
-  for (const r of await leerRegistros()) if (r && r.conv) guardadas.set(r.conv.id, r.conv);
+  for (const r of await leerRegistros()) if (r && r.conv) guardadas.set(r.conv.id, r);
   const ids = new Set(lista.map((c) => c.id));
   const faltan = [...ids].filter((id) => !guardadas.has(id));
-  const cortas = lista.filter((c) => guardadas.has(c.id) && guardadas.get(c.id).mensajes.length < c.mensajes.length);
+  // Lo que puso el traslado (sello 0) tiene todos sus mensajes; lo cambiado después, lo suyo.
+  const cortas = lista.filter((c) => {
+    const r = guardadas.get(c.id);
+    return r && !r.sello && r.conv.mensajes.length < c.mensajes.length;
+  });
   if (faltan.length || cortas.length || guardadas.size < ids.size) throw new Error('Traslado incompleto');
   localStorage.removeItem(K_ANTES);
   localStorage.removeItem(K_VERSION_ANTES);
+}
+
+// Las conversaciones que siguen en localStorage (tras un traslado fallido): se ven igual hasta
+// que el siguiente arranque las traslade.
+export function sinTrasladar() {
+  try { return listaConvs(JSON.parse(localStorage.getItem(K_ANTES) || 'null')); } catch { return []; }
 }
 
 export function migrarConvs() {
