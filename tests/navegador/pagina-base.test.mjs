@@ -365,7 +365,7 @@ test('almacén de adjuntos en IndexedDB: poner, leer y borrar', async () => {
     });
     assert.equal(r.leido, 'JVBERi0xLjQ=');
     assert.equal(r.borrado, undefined);
-    assert.deepEqual(r.bases, [['brisel', 1]]);
+    assert.deepEqual(r.bases, [['brisel', 2]]);
   } finally {
     await pagina.close();
   }

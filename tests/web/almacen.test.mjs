@@ -12,8 +12,7 @@ import { esc } from '../../pagina/comun/escapar.js';
 import { alGancho } from '../../pagina/comun/ganchos.js';
 import { nuevaId } from '../../pagina/comun/ids.js';
 import { documentoFalso, ponerGlobal, AlmacenFalso as Almacen } from './navegador-falso.mjs';
-import { IDBFactory, IDBObjectStore } from 'fake-indexeddb';
-import { idb } from '../../pagina/comun/idb.js';
+import { cupo, idbNueva } from './idb-con-cupo.mjs';
 import { leerRegistros } from '../../pagina/chat/nucleo/almacen-convs.js';
 import { aMemoria } from '../../pagina/chat/nucleo/registro-conv.js';
 
@@ -23,26 +22,13 @@ const plano = (x) => JSON.parse(JSON.stringify(x));
 let marcas = 0;
 alGancho('marcarCambio', () => { marcas++; });
 
-// IndexedDB con cupo: una escritura de un registro de más de `limite` caracteres (en JSON) falla
-// como en el navegador. `escrituras` cuenta los intentos en el almacén de conversaciones.
-const cupo = { limite: Infinity, escrituras: 0 };
-const poner = IDBObjectStore.prototype.put;
-IDBObjectStore.prototype.put = function (valor, clave) {
-  if (this.name === 'convs') {
-    cupo.escrituras++;
-    if (JSON.stringify(valor).length > cupo.limite) throw new DOMException('Sin sitio', 'QuotaExceededError');
-  }
-  return poner.call(this, valor, clave);
-};
 // Las conversaciones guardadas en IndexedDB, como las lee la página.
 const guardadas = async () => (await leerRegistros()).map((r) => aMemoria(r.conv));
 
 // Almacenamientos nuevos (IndexedDB con `limite`), ningún aviso ni marca y las conversaciones de
 // la página vacías. Devuelve los avisos que la página cuelgue del documento.
 async function pagina({ local = new Almacen(), sesion = new Almacen(), limite = Infinity } = {}) {
-  ponerGlobal('indexedDB', new IDBFactory());
-  idb._conexion = null;
-  Object.assign(cupo, { limite, escrituras: 0 });
+  idbNueva(limite);
   ponerGlobal('localStorage', local);
   ponerGlobal('sessionStorage', sesion);
   const documento = documentoFalso();

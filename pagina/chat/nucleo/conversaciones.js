@@ -66,8 +66,10 @@ function reemplazarEn(c, nueva) {
 // Lo que hay que escribir de `id` tal como está ahora en memoria (texto de su forma guardada, o
 // null si ya no está), o undefined si no cambió desde la última vez que esta pestaña la vio.
 function fotoDe(id) {
-  const c = convs.find((x) => x.id === id && !x.temporal);
+  const c = convs.find((x) => x.id === id);
   const visto = vistas.get(id);
+  // Una de la pestaña con la misma id tapa la guardada, pero no la borra.
+  if (c && c.temporal) return undefined;
   if (!c) return visto ? null : undefined;
   const texto = JSON.stringify(aGuardar(c));
   return visto && visto.texto === texto ? undefined : texto;
@@ -198,9 +200,11 @@ export async function cargarConvs() {
   try { registros = await leerRegistros(); } catch { /* sin IndexedDB: solo las de la pestaña */ }
   const guardadas = [];
   for (const r of registros || []) {
-    if (!r || !r.conv || typeof r.conv.id !== 'string' || ids.has(r.conv.id)) continue;
-    ids.add(r.conv.id);
+    if (!r || !r.conv || typeof r.conv.id !== 'string') continue;
+    // Vista aunque la de la pestaña la tape: si esa se guarda, la sustituye.
     ver(r.conv.id, r);
+    if (ids.has(r.conv.id)) continue;
+    ids.add(r.conv.id);
     guardadas.push(aMemoria(r.conv));
   }
   // Las que no se pudieron trasladar aún: se ven, y la primera vez que cambien se guardan ya aquí.

@@ -43,20 +43,40 @@ async function tomadoPorOtra(nombre) {
   return held.some((l) => l.name === nombre && l.mode === 'exclusive');
 }
 
-// Hace `turno()` con el turno de `id` tomado. Si otra pestaña lo tiene, no hace nada y se
-// resuelve con false. Sin Web Locks (fuera del navegador) corre sin más.
-export async function conTurno(id, turno) {
+// Turnos de esta pestaña ya acabados cuyo cerrojo aún se está soltando: id → promesa.
+const soltando = new Map();
+
+// Pide el turno de `id` para esta pestaña y lo retiene hasta `soltar()`. `concedido` se resuelve
+// con false si otra pestaña lo tiene. Sin Web Locks (fuera del navegador) se concede siempre.
+export function reservarTurno(id) {
+  let acabar = () => {};
+  const fin = new Promise((seguir) => { acabar = seguir; });
   const locks = cerrojos();
-  if (!locks) return turno(id);
+  if (!locks) return { concedido: Promise.resolve(true), soltar: acabar };
   const nombre = PREFIJO + id;
-  const hacer = async () => {
-    canal?.postMessage({ turno: id });
-    await turno(id);
-    return true;
+  let retenido = null;
+  const concedido = new Promise((dar) => {
+    const retener = () => {
+      dar(true);
+      canal?.postMessage({ turno: id });
+      return fin;
+    };
+    // Espera normal: solo lo tiene el turno anterior de esta pestaña, o quien esperaba su final.
+    const esperar = () => { retenido = locks.request(nombre, retener); retenido.catch(() => dar(false)); };
+    retenido = locks.request(nombre, { ifAvailable: true }, async (cerrojo) => {
+      if (cerrojo) return retener();
+      if (soltando.has(id)) esperar();
+      else if (fuera.has(id) || await tomadoPorOtra(nombre)) dar(false);
+      else esperar();
+    });
+    retenido.catch(() => dar(false));
+  });
+  const soltar = () => {
+    acabar();
+    const suelto = concedido.then(() => retenido).catch(() => {}).finally(() => {
+      if (soltando.get(id) === suelto) soltando.delete(id);
+    });
+    soltando.set(id, suelto);
   };
-  const hecho = await locks.request(nombre, { ifAvailable: true }, (cerrojo) => (cerrojo ? hacer() : null));
-  if (hecho !== null) return hecho;
-  // Solo lo tenía quien esperaba el final del anterior: se espera a que lo suelte.
-  if (fuera.has(id) || await tomadoPorOtra(nombre)) return false;
-  return locks.request(nombre, hacer);
+  return { concedido, soltar };
 }

@@ -14,7 +14,7 @@ import { MotorNube } from '../motores/nube.js';
 import { aj } from '../nucleo/ajustes.js';
 import { aviso } from '../nucleo/aviso.js';
 import { actual, conv, convs, persistir, ponerActual, sinGuardar } from '../nucleo/conversaciones.js';
-import { RESPONDIENDO_FUERA, conTurno, respondidaFuera } from './dueno.js';
+import { RESPONDIENDO_FUERA, reservarTurno, respondidaFuera } from './dueno.js';
 import { invitarACuenta, ofrecerPlanes } from '../nucleo/dialogos.js';
 import { M, adjuntos, asisNuevo, generando, instalados, motorListo, ponerAdjuntos, ponerGenerando } from '../nucleo/estado.js';
 import { mensajesParaModelo } from './para-el-modelo.js';
@@ -32,8 +32,7 @@ const ICO_ENVIAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><pat
 const ICO_PARAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><rect x="7" y="7" width="10" height="10" rx="2" fill="currentColor" stroke="none"/></svg>';
 // Tarjeta patrocinada que llegó con la respuesta; se enseña al terminar el turno.
 export let anuncioPend = null;
-// Esperando el turno de la conversación (un instante): un segundo envío no empieza otro.
-let tomandoTurno = false;
+
 // --- Botón de enviar ---
 
 export function actualizarEnviar() {
@@ -51,6 +50,13 @@ export function actualizarEnviar() {
   if (ico) ico.innerHTML = parar ? ICO_PARAR : ICO_ENVIAR;
 }
 // --- Enviar ---
+
+// Otra pestaña está respondiendo `c`: aquí no empieza otro turno, se dice y no se toca nada.
+function enOtraPestana(c) {
+  if (!c || !respondidaFuera(c.id)) return false;
+  aviso(RESPONDIENDO_FUERA);
+  return true;
+}
 
 // ¿Hay motor listo y un modelo elegido e instalado? Si no, lo dice y no se toca nada.
 function motorPreparado() {
@@ -76,32 +82,15 @@ export function enviar() {
   }
   if (!texto && !adjuntos.length) return;
 
-  if (!motorPreparado() || tomandoTurno) return;
-  const abierta = conv();
-  if (abierta && respondidaFuera(abierta.id)) {
-    aviso(RESPONDIENDO_FUERA);
-    return;
-  }
-  // El turno se toma antes de escribir nada: si otra pestaña se adelanta, aquí no cambia nada.
-  tomandoTurno = true;
-  return conTurno(abierta ? abierta.id : nuevaId(), (id) => {
-    tomandoTurno = false;
-    return enviarCon(id, texto);
-  }).then((hecho) => {
-    tomandoTurno = false;
-    if (hecho === false) aviso(RESPONDIENDO_FUERA);
-    return hecho;
-  });
-}
-// Con el turno de `id` ya tomado: el mensaje a la conversación (nueva si no está) y su respuesta.
-function enviarCon(id, texto) {
-  const entrada = $('#entrada');
-  let c = convs.find((x) => x.id === id);
+  if (!motorPreparado()) return;
+  if (enOtraPestana(conv())) return;
+
+  let c = conv();
   // Sale el mensaje editado: ahora sí se quita lo que venía detrás.
   if (c && edicion && edicion.id === c.id) c.mensajes = c.mensajes.slice(0, edicion.indice);
   ponerEdicion(null);
   if (!c) {
-    c = { id, titulo: '', mensajes: [], fecha: Date.now(), asistente: asisNuevo || 'general' };
+    c = { id: nuevaId(), titulo: '', mensajes: [], fecha: Date.now(), asistente: asisNuevo || 'general' };
     if (sinGuardar()) c.temporal = true;
     convs.unshift(c);
     ponerActual(c.id);
@@ -208,6 +197,14 @@ async function responder(c) {
   // Qué conversación se está escribiendo: la sincronización y la lista no deben tocarla.
   ctl.conv = c.id;
   ponerGenerando(ctl);
+  // El turno es de esta pestaña mientras dura. Si otra lo tomó en el mismo instante, este se
+  // corta sin respuesta: la pregunta se queda y la respuesta llega de la otra.
+  const turno = reservarTurno(c.id);
+  turno.concedido.then((mio) => {
+    if (mio) return;
+    ctl.otraPestana = true;
+    ctl.abort();
+  });
   actualizarEnviar();
   if (nube) lanzarGancho('empezarEmpujes');
 
@@ -275,6 +272,18 @@ async function responder(c) {
     await new Promise((seguir) => { requestAnimationFrame(() => seguir()); setTimeout(seguir, 250); });
   }
   const cancelado = ctl.signal.aborted;
+  if (ctl.otraPestana) {
+    const pos = c.mensajes.indexOf(m);
+    if (pos >= 0) c.mensajes.splice(pos, 1);
+    nodoVivo()?.remove();
+    if (generando === ctl) ponerGenerando(null);
+    turno.soltar();
+    persistir(c.id);
+    actualizarEnviar();
+    if (nube) lanzarGancho('pararEmpujes');
+    aviso(RESPONDIENDO_FUERA);
+    return;
+  }
 
   // Respuesta vacía: se pide una vez más en silencio (sin razonar, fuera de la nube).
   if (!m.error && !cancelado && !separarRazon(m).texto.trim()) {
@@ -285,6 +294,7 @@ async function responder(c) {
       const n = nodoVivo();
       if (n) n.remove();
       if (generando === ctl) ponerGenerando(null);
+      turno.soltar();
       const ajustes = aj;
       const razonar = ajustes.razonar;
       if (!nube) ajustes.razonar = false;
@@ -309,6 +319,7 @@ async function responder(c) {
   // fotograma. El botón vuelve a «Enviar» cuando ya está guardada.
   await cederTurno();
   await persistir(c.id);
+  turno.soltar();
   actualizarEnviar();
   lanzarGancho('pararEmpujes');
 
@@ -336,19 +347,12 @@ export function regenerar(i) {
   const c = conv();
   if (!c || !(i >= 0) || i >= c.mensajes.length || !motorPreparado()) return;
   ponerEdicion(null);
-  if (respondidaFuera(c.id)) {
-    aviso(RESPONDIENDO_FUERA);
-    return;
-  }
-  return conTurno(c.id, () => {
-    c.mensajes = c.mensajes.slice(0, i);
-    persistir(c.id);
-    pintarChat();
-    if (!c.mensajes.length || c.mensajes[c.mensajes.length - 1].role !== 'user') return;
-    return responder(c);
-  }).then((hecho) => {
-    if (hecho === false) aviso(RESPONDIENDO_FUERA);
-  });
+  if (enOtraPestana(c)) return;
+  c.mensajes = c.mensajes.slice(0, i);
+  persistir(c.id);
+  pintarChat();
+  if (!c.mensajes.length || c.mensajes[c.mensajes.length - 1].role !== 'user') return;
+  return responder(c);
 }
 export function editarMensaje(i) {
   if (generando) return;
