@@ -41,13 +41,21 @@ function escribirTemporales(temporales) {
 }
 
 // id → { texto, sello }: cada conversación tal como esta pestaña la vio guardada por última vez.
+// El texto se saca la primera vez que hace falta: al cargar una historia larga no se paga.
 const vistas = new Map();
 // id → promesa de la última escritura: las de una misma conversación van en orden.
 const escrituras = new Map();
 
 function ver(id, registro) {
-  if (registro) vistas.set(id, { texto: JSON.stringify(registro.conv), sello: registro.sello });
-  else vistas.delete(id);
+  if (!registro) {
+    vistas.delete(id);
+    return;
+  }
+  let texto = null;
+  vistas.set(id, {
+    sello: registro.sello,
+    get texto() { return (texto ??= JSON.stringify(registro.conv)); },
+  });
 }
 
 // Pone `c` antes de la primera guardada más antigua que ella: la lista va de la más nueva a la más vieja.

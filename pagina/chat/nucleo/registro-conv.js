@@ -24,10 +24,12 @@ export function aGuardar(c) {
   });
   return r;
 }
+// Una copia para la memoria de la pestaña: lo que cambie en ella no toca el registro leído.
 export function aMemoria(r) {
   const c = { ...r };
   c.mensajes = Array.isArray(r.mensajes) ? r.mensajes.map((m) => {
-    if (!m || m.role !== 'assistant' || typeof m.texto !== 'string' || 'content' in m) return m;
+    if (!m || typeof m !== 'object') return m;
+    if (m.role !== 'assistant' || typeof m.texto !== 'string' || 'content' in m) return { ...m };
     return { ...m, content: m.texto };
   }) : [];
   return c;
