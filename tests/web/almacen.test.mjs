@@ -13,7 +13,7 @@ import { alGancho } from '../../pagina/comun/ganchos.js';
 import { nuevaId } from '../../pagina/comun/ids.js';
 import { documentoFalso, ponerGlobal, AlmacenFalso as Almacen } from './navegador-falso.mjs';
 import { cupo, idbNueva } from './idb-con-cupo.mjs';
-import { leerRegistros } from '../../pagina/chat/nucleo/almacen-convs.js';
+import { cambiarRegistroConv, leerRegistros } from '../../pagina/chat/nucleo/almacen-convs.js';
 import { aMemoria } from '../../pagina/chat/nucleo/registro-conv.js';
 
 const plano = (x) => JSON.parse(JSON.stringify(x));
@@ -200,6 +200,26 @@ test('persistir con la pestaña llena: las temporales pierden sus imágenes y lo
   assert.equal(sesion2.datos.has('brisel_convs_temp'), false);
   assert.deepEqual((await guardadas()).map((c) => c.id), ['f']);
   assert.deepEqual(avisos2, []);
+});
+
+test('persistir junta lo que otra pestaña guardó después de que esta lo viera: ningún mensaje se pierde y lo borrado no vuelve', async () => {
+  const local = new Almacen();
+  const pregunta = (t) => ({ role: 'user', content: t, visible: t });
+  local.datos.set('brisel_convs', JSON.stringify([{ id: 'x', titulo: 'X', fecha: 2, mensajes: [pregunta('hola')] }, { id: 'y', titulo: 'Y', fecha: 1, mensajes: [] }]));
+  await pagina({ local });
+  // La otra pestaña renombra x y le añade su pregunta, y borra y, sin que esta se entere aún.
+  await cambiarRegistroConv('x', (r) => ({ sello: r.sello + 1, conv: { ...r.conv, titulo: 'Renombrada', mensajes: [...r.conv.mensajes, pregunta('de la otra')] } }));
+  await cambiarRegistroConv('y', () => null);
+  // Esta termina su respuesta en x y cambia y.
+  convs[0].mensajes.push({ role: 'assistant', texto: 'respuesta', content: 'respuesta' });
+  convs[1].titulo = 'Y aquí';
+  assert.equal(await persistir(), true);
+  const [x, ...resto] = await guardadas();
+  assert.equal(x.titulo, 'Renombrada');
+  assert.deepEqual(x.mensajes.map((m) => m.content), ['hola', 'de la otra', 'respuesta']);
+  assert.deepEqual(resto, []);
+  // La memoria de esta pestaña sigue a lo guardado.
+  assert.deepEqual(plano(convs), [x]);
 });
 
 test('conv() da la conversación abierta o nada', async () => {
