@@ -172,8 +172,7 @@ export async function tomarDeOtraPestana(id) {
   }
   const nueva = aMemoria(registro.conv);
   if (c && generando && generando.conv === id) {
-    const { mensajes, ...campos } = nueva;
-    reemplazarEn(c, { ...campos, mensajes: c.mensajes });
+    reemplazarEn(c, { ...nueva, mensajes: c.mensajes });
     ver(id, registro);
     return true;
   }

@@ -19,7 +19,8 @@ export function aGuardar(c) {
   for (const k of Object.keys(c)) if (!SOLO_EN_MEMORIA.includes(k)) r[k] = c[k];
   r.mensajes = (c.mensajes || []).map((m) => {
     if (!m || m.role !== 'assistant' || typeof m.texto !== 'string' || m.content !== m.texto) return m;
-    const { content, ...resto } = m;
+    const resto = { ...m };
+    delete resto.content;
     return resto;
   });
   return r;
