@@ -74,6 +74,23 @@ async function sinPerderNada(p) {
   await p.waitForSelector('#lista .conv:has-text("Conversación 0")');
 }
 
+test('traslado a IndexedDB: dos pestañas que arrancan a la vez lo hacen una vez, sin perder nada', async () => {
+  // Se siembra desde una página del mismo origen que no es la aplicación.
+  const semilla = await e.nav.newPage();
+  await semilla.addInitScript(sembrarHistoria, { N, GRANDES, TAM, PEND, COLA });
+  await semilla.goto(e.url + '/no-existe');
+  const [a, b] = await Promise.all([abrirChat(e), abrirChat(e)]);
+  try {
+    for (const x of [a, b]) {
+      await sinPerderNada(x.pagina);
+      assert.deepEqual(x.propios(), []);
+    }
+    assert.deepEqual(await claves(a.pagina), [null, null, JSON.stringify(COLA)]);
+  } finally {
+    for (const p of [semilla, a.pagina, b.pagina]) await p.close();
+  }
+});
+
 const CASOS = [
   { que: 'la historia entera' },
   { que: 'con la mitad ya copiada por un traslado anterior', mitad: true },
