@@ -32,7 +32,6 @@ const ICO_ENVIAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><pat
 const ICO_PARAR = '<svg class="ico" viewBox="0 0 24 24" aria-hidden="true"><rect x="7" y="7" width="10" height="10" rx="2" fill="currentColor" stroke="none"/></svg>';
 // Tarjeta patrocinada que llegó con la respuesta; se enseña al terminar el turno.
 export let anuncioPend = null;
-
 // --- Botón de enviar ---
 
 export function actualizarEnviar() {
@@ -346,8 +345,8 @@ export function regenerar(i) {
   if (generando) return;
   const c = conv();
   if (!c || !(i >= 0) || i >= c.mensajes.length || !motorPreparado()) return;
-  ponerEdicion(null);
   if (enOtraPestana(c)) return;
+  ponerEdicion(null);
   c.mensajes = c.mensajes.slice(0, i);
   persistir(c.id);
   pintarChat();
