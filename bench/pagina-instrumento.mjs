@@ -47,10 +47,21 @@ export function instrumentar() {
     }).observe(document.body, { childList: true, characterData: true, subtree: true });
   };
 
-  b.datos = () => {
-    // La respuesta como quedó guardada: la conversación del banco es la única de la pestaña.
+  b.datos = async () => {
+    // La respuesta como quedó guardada (IndexedDB, la respuesta en `texto` cuando `content` era
+    // igual): la conversación del banco es la única de la pestaña.
     let m;
-    try { m = JSON.parse(localStorage.getItem('brisel_convs') || '[]')[0]?.mensajes.at(-1); } catch { m = undefined; }
-    return { final: b.final, ecos: b.ecos, largas: b.largas, texto: m?.content, error: m?.error };
+    try {
+      m = await new Promise((ok, mal) => {
+        const pet = indexedDB.open('brisel');
+        pet.onerror = () => mal(pet.error);
+        pet.onsuccess = () => {
+          const todos = pet.result.transaction('convs').objectStore('convs').getAll();
+          todos.onsuccess = () => { pet.result.close(); ok(todos.result[0]?.conv.mensajes.at(-1)); };
+          todos.onerror = () => mal(todos.error);
+        };
+      });
+    } catch { m = undefined; }
+    return { final: b.final, ecos: b.ecos, largas: b.largas, texto: m?.content ?? m?.texto, error: m?.error };
   };
 }

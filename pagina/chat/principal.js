@@ -12,6 +12,7 @@ import { cargarConvs, ponerConvs } from './nucleo/conversaciones.js';
 import { conectarDialogos } from './nucleo/dialogos.js';
 import { conectarLista } from './lista/lista.js';
 import { conectarPestanas } from './lista/otras-pestanas.js';
+import { conectarTurnos } from './turno/dueno.js';
 import { conectarSync } from './sync/sync.js';
 import { conectarAsistentes } from './asistentes/asistentes.js';
 import { conectarPortada } from './portada/portada.js';
@@ -26,10 +27,9 @@ import { conectarTienda } from './tienda/tienda.js';
 // Funciones que se apuntan a sus ganchos al cargarse.
 import './cuenta/cuenta.js';
 
-// Antes de dibujar nada: ajustes, tema y conversaciones.
+// Antes de dibujar nada: ajustes y tema; las conversaciones llegan de IndexedDB.
 ponerAj(cargarAjustes());
 aplicarTema();
-ponerConvs(cargarConvs());
 // Con el tema en "auto", la página y la barra del navegador siguen al sistema al momento.
 if (window.matchMedia) {
   const mq = window.matchMedia(MQ_OSCURO);
@@ -37,25 +37,33 @@ if (window.matchMedia) {
   else if (mq.addListener) mq.addListener(aplicarTema);
 }
 
-conectarDialogos();
-conectarModelos();
-conectarModos();
-conectarHilo();
-conectarAdjuntos();
-conectarLista();
-conectarPestanas();
-conectarSync();
-conectarAsistentes();
-conectarPortada();
-conectarAjustes();
-conectarPerfil();
-conectarAnuncios();
-conectarExportar();
-conectarVoz();
-conectarCompartir();
-conectarListas();
-conectarTienda();
+cargarConvs().then((lista) => {
+  ponerConvs(lista);
+  conectar();
+});
 
-// Motores, modo, latido, acciones de la dirección y vigilancia del motor.
-arrancar();
-registrarTrabajador();
+function conectar() {
+  conectarDialogos();
+  conectarModelos();
+  conectarModos();
+  conectarHilo();
+  conectarAdjuntos();
+  conectarLista();
+  conectarPestanas();
+  conectarTurnos();
+  conectarSync();
+  conectarAsistentes();
+  conectarPortada();
+  conectarAjustes();
+  conectarPerfil();
+  conectarAnuncios();
+  conectarExportar();
+  conectarVoz();
+  conectarCompartir();
+  conectarListas();
+  conectarTienda();
+
+  // Motores, modo, latido, acciones de la dirección y vigilancia del motor.
+  arrancar();
+  registrarTrabajador();
+}

@@ -49,6 +49,7 @@ const BASE = {
   'Dictar': 'Dictate',
   'Enviar': 'Send',
   'Detener': 'Stop',
+  'Respondiendo en otra pestaña…': 'Answering in another tab…',
   'Brisel funciona en tu equipo: lo que escribes no se envía a ningún servidor.':
     'Brisel runs on your computer: what you write isn\'t sent to any server.',
   'Cerrar': 'Close',

@@ -291,12 +291,18 @@ test('borrar una conversación con un PDF lo quita del almacén; los de las dem�
     // Aún no hay lista de conversaciones para borrar una: se quita del almacén y se le borran los
     // PDF con el módulo de adjuntos cargado aparte (sin otras conversaciones en memoria).
     await cargarModulos(pagina, { borrarAdjuntos: 'chat/adjuntos/adjuntos.js' });
-    await pagina.evaluate(async (id) => {
-      const guardadas = JSON.parse(localStorage.getItem('brisel_convs'));
-      const c = guardadas.find((x) => x.mensajes.some((m) => (m.pdfs || []).includes(id)));
-      localStorage.setItem('brisel_convs', JSON.stringify(guardadas.filter((x) => x !== c)));
+    const c = (await conversaciones(pagina)).find((x) => x.mensajes.some((m) => (m.pdfs || []).includes(ids[0])));
+    await pagina.evaluate(async (c) => {
+      await new Promise((ok) => {
+        const pet = indexedDB.open('brisel');
+        pet.onsuccess = () => {
+          const tx = pet.result.transaction('convs', 'readwrite');
+          tx.objectStore('convs').delete(c.id);
+          tx.oncomplete = () => { pet.result.close(); ok(); };
+        };
+      });
       await modulos.borrarAdjuntos(c);
-    }, ids[0]);
+    }, c);
     assert.deepEqual(await claves(pagina), [ids[1]]);
     await pagina.reload();
     await arrancada(pagina);

@@ -365,7 +365,7 @@ test('«Borrar todas las conversaciones» se lleva las conversaciones y sus PDF'
   const { pagina, propios } = await abrir({ modo: 'privado' }, [conv('a', ['pdf-a']), conv('b', ['pdf-b1', 'pdf-b2'])]);
   try {
     await pagina.evaluate((claves) => new Promise((ok) => {
-      const pet = indexedDB.open('brisel', 1);
+      const pet = indexedDB.open('brisel');
       pet.onupgradeneeded = () => pet.result.createObjectStore('adjuntos');
       pet.onsuccess = () => {
         const tx = pet.result.transaction('adjuntos', 'readwrite');

@@ -2,7 +2,7 @@
 // rechazos con `codigo`, votos, el título automático, avisos bajo la respuesta y la nube caída.
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue, estadoMotor, convVista, fichas, borrarPdf, renombrarAbierta } from './comun-chat.mjs';
+import { escenario, abrirChat, enviarTexto, finTurno, sembrar, hastaQue, estadoMotor, convVista, fichas, borrarPdf, renombrarAbierta, conversaciones } from './comun-chat.mjs';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { RAIZ } from '../comun/lanzador.mjs';
@@ -143,7 +143,8 @@ test('los votos se mandan una vez por cambio, con su aviso', async () => {
     await hastaQue(() => cuerpos('votar').length === 2, { que: 'el segundo voto' });
     assert.deepEqual(cuerpos('votar'), [{ id: 'r-voto', voto: 1 }, { id: 'r-voto', voto: -1 }]);
     assert.ok(await pagina.locator('.aviso', { hasText: 'Gracias. Nos ayuda a mejorar' }).count());
-    assert.equal(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs'))[0].mensajes[1].voto), -1);
+    // Se guarda en IndexedDB un momento después del aviso.
+    await hastaQue(async () => (await conversaciones(pagina))[0].mensajes[1].voto === -1, { que: 'el voto guardado' });
   } finally {
     await pagina.close();
   }
@@ -157,7 +158,7 @@ test('el título de la nube se pone, una sola vez, salvo que el usuario haya pue
     await e.nube.esperarPeticion((p) => p.nombre === 'titulo');
     await hastaQue(async () => (await convVista(pagina))?.tituloAuto === true, { que: 'el título de la nube guardado' });
     assert.deepEqual(cuerpos('titulo'), [{ pregunta: 'Quiero   recurrir una multa', respuesta: 'Hola, soy Brisel Nube (de pruebas).', idioma: 'es' }]);
-    assert.equal(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs'))[0].titulo), 'Conversación de prueba');
+    assert.equal((await conversaciones(pagina))[0].titulo, 'Conversación de prueba');
     await enviarTexto(pagina, 'y otra cosa');
     await finTurno(pagina);
     await esperar(300);

@@ -94,8 +94,8 @@ test('Enter envía; la respuesta llega en vivo y el razonamiento se pliega al te
       acciones: [...document.querySelectorAll('.msg.ia .acciones .accion')].map((b) => b.textContent.trim()),
       meta: document.querySelector('.msg.ia .metaMsg').textContent,
       boton: document.getElementById('enviar').getAttribute('aria-label'),
-      guardada: JSON.parse(localStorage.getItem('brisel_convs'))[0],
     }));
+    fin.guardada = (await conversaciones(pagina))[0];
     assert.equal(fin.texto, 'Hola, ¿qué tal?');
     assert.deepEqual(fin.razon, [false, 'Pienso en el saludo.']);
     assert.deepEqual([fin.respira, fin.cursor, fin.boton], [false, 0, 'Enviar']);
@@ -166,7 +166,7 @@ test('Enter durante la respuesta la detiene: queda lo que llegó, sin error, y l
     assert.equal(r.entrada, 'otra cosa');
     assert.equal(await pagina.locator('.msg.ia .error').count(), 0);
     assert.equal(await pagina.locator('.msg.ia .acciones').count(), 1);
-    const guardada = await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs'))[0].mensajes[1].content);
+    const guardada = (await conversaciones(pagina))[0].mensajes[1].content;
     assert.equal(guardada, 'Una respuesta a medias');
     assert.equal(chats().length, 1);
   } finally {
@@ -210,7 +210,7 @@ test('editar la penúltima pregunta pide confirmación; cancelar no cambia nada;
     assert.equal(r.entrada, '');
 
     respuesta = 'aceptar';
-    const guardados = async () => JSON.parse(await pagina.evaluate(() => localStorage.getItem('brisel_convs')))[0].mensajes.length;
+    const guardados = async () => (await conversaciones(pagina))[0].mensajes.length;
     const editarPregunta2 = async () => {
       await pagina.click('.msg.yo[data-i="2"] .editarMsg');
       r = await estadoHilo(pagina);
@@ -330,12 +330,14 @@ test('sin modelos no se envía nada: aviso y diálogo de modelos, con la entrada
   // guardada de antes de borrarlos.
   const { pagina } = await abrirChat(e, { ruta: '/?c=conv1', antes: sembrar({ conversaciones: [guardada(2)] }) });
   try {
-    const antes = await pagina.evaluate(() => localStorage.getItem('brisel_convs'));
+    const guardadas = async () => JSON.stringify(await conversaciones(pagina));
+    const antes = await guardadas();
     await enviarTexto(pagina, 'hola');
     assert.equal(await pagina.textContent('.aviso'), 'Primero descarga un modelo');
     await pagina.waitForFunction(() => document.getElementById('dlgModelos').open);
-    assert.deepEqual(await pagina.evaluate(() => [document.getElementById('entrada').value, localStorage.getItem('brisel_convs'),
-      sessionStorage.getItem('brisel_convs_temp'), document.querySelectorAll('#hilo .msg').length]), ['hola', antes, null, 2]);
+    const [entrada, temporales, mensajes] = await pagina.evaluate(() => [document.getElementById('entrada').value,
+      sessionStorage.getItem('brisel_convs_temp'), document.querySelectorAll('#hilo .msg').length]);
+    assert.deepEqual([entrada, await guardadas(), temporales, mensajes], ['hola', antes, null, 2]);
     assert.equal(chats().length, 0);
   } finally {
     e.motor.modelos = modelos;
@@ -479,8 +481,9 @@ test('«Nueva conversación» y el logotipo detienen la respuesta y dejan la pan
       await finTurno(pagina);
       const r = await pagina.evaluate((id) => ({
         mensajes: document.querySelectorAll('#hilo .msg').length, foco: document.activeElement.id,
-        url: location.pathname, guardada: JSON.parse(localStorage.getItem('brisel_convs')).find((c) => c.id === id).mensajes[1],
+        url: location.pathname,
       }), id);
+      r.guardada = (await conversaciones(pagina)).find((c) => c.id === id).mensajes[1];
       assert.deepEqual([await pantalla(pagina), r.mensajes, r.foco, r.url], ['inicio', 0, 'entrada', '/'], boton);
       assert.deepEqual([r.guardada.content, r.guardada.error], ['A medias', undefined]);
     }

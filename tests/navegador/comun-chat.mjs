@@ -174,14 +174,31 @@ export function finTurno(pagina, ms = 15000) {
 // Las conversaciones como las guarda la página: primero las de la pestaña (sin guardar, en
 // sessionStorage) y, de las guardadas en localStorage, las que no estén ya entre ellas.
 export function conversaciones(pagina) {
-  return pagina.evaluate(() => {
-    const leer = (almacen, clave) => {
-      try { const v = JSON.parse(almacen.getItem(clave) || '[]'); return Array.isArray(v) ? v : []; } catch { return []; }
+  return pagina.evaluate(convsEnPagina);
+}
+
+// Dentro de la página: las temporales de la pestaña y, detrás, las guardadas en IndexedDB (un
+// registro por conversación) de la más nueva a la más vieja, con la respuesta en `content` y
+// `texto` como las tiene la página en memoria.
+export async function convsEnPagina() {
+  let temporales = [];
+  try { temporales = JSON.parse(sessionStorage.getItem('brisel_convs_temp') || '[]'); } catch { /* ninguna */ }
+  const ids = new Set(temporales.map((c) => c.id));
+  const registros = await new Promise((ok, mal) => {
+    const pet = indexedDB.open('brisel');
+    pet.onerror = () => mal(pet.error);
+    pet.onsuccess = () => {
+      const db = pet.result;
+      if (!db.objectStoreNames.contains('convs')) { db.close(); ok([]); return; }
+      const todos = db.transaction('convs').objectStore('convs').getAll();
+      todos.onsuccess = () => { db.close(); ok(todos.result); };
+      todos.onerror = () => mal(todos.error);
     };
-    const temporales = leer(sessionStorage, 'brisel_convs_temp');
-    const ids = new Set(temporales.map((c) => c.id));
-    return [...temporales, ...leer(localStorage, 'brisel_convs').filter((c) => !ids.has(c.id))];
   });
+  const guardadas = registros.map((r) => ({ ...r.conv, mensajes: r.conv.mensajes.map((m) => (m && m.role === 'assistant'
+    && typeof m.texto === 'string' && !('content' in m) ? { ...m, content: m.texto } : m)) }))
+    .sort((a, b) => (Number(b.fecha) || 0) - (Number(a.fecha) || 0));
+  return [...temporales, ...guardadas.filter((c) => !ids.has(c.id))];
 }
 
 // La conversación guardada que enseña el hilo: la primera cuyas preguntas son las que se ven en
@@ -247,6 +264,8 @@ export function sembrar({ ajustes, conversaciones } = {}) {
     if (sessionStorage.getItem('__sembrado')) return;
     sessionStorage.setItem('__sembrado', '1');
     localStorage.clear();
+    // Cada siembra empieza sin nada guardado: la página abre la base después de borrarla.
+    indexedDB.deleteDatabase('brisel');
     if (ajustes) localStorage.setItem('brisel_ajustes', JSON.stringify(ajustes));
     if (conversaciones) localStorage.setItem('brisel_convs', JSON.stringify(conversaciones));
   }, { ajustes, conversaciones });

@@ -31,7 +31,7 @@ test('la lista por fechas: enviar, recargar, buscar, renombrar y borrar', async 
   try {
     // Su PDF, en el almacén de adjuntos como lo deja la página.
     await pagina.evaluate(() => new Promise((ok) => {
-      const pet = indexedDB.open('brisel', 1);
+      const pet = indexedDB.open('brisel');
       pet.onupgradeneeded = () => pet.result.createObjectStore('adjuntos');
       pet.onsuccess = () => {
         const tx = pet.result.transaction('adjuntos', 'readwrite');
@@ -169,7 +169,7 @@ test('versión web: sin cuenta, la conversación queda "Sin guardar"; al entrar 
     assert.equal(l[0], 'avisoGuardar');
     assert.deepEqual(l.slice(1), ['# Sin guardar', '*Pregunta sin cuenta']);
     assert.match(await pagina.textContent('.avisoGuardar'), /^Sin cuenta, las conversaciones no se guardan\. Si cierras la pestaña, se pierden\./);
-    assert.deepEqual(await pagina.evaluate(() => JSON.parse(localStorage.getItem('brisel_convs') || '[]')), []);
+    assert.deepEqual((await conversaciones(pagina)).filter((c) => !c.temporal), []);
 
     // Entrar es una página de la nube que vuelve a la aplicación con la sesión abierta.
     await pagina.goto(e.nube.url + '/nube/entrar?volver=%2Fapp%2F');

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { arrancarLanzador } from '../comun/lanzador.mjs';
 import { abrirNavegador } from '../comun/navegador.mjs';
 import { arrancarMotorFalso } from '../falsos/motor.mjs';
-import { arrancada, pantalla, finTurno, convVista } from './comun-chat.mjs';
+import { arrancada, pantalla, finTurno, convVista, conversaciones } from './comun-chat.mjs';
 import { cargarModulos } from './modulos-en-pagina.mjs';
 
 const IDS = [
@@ -296,10 +296,8 @@ test('al cargar: ajustes con sus valores por defecto y conversaciones temporales
     await pagina.fill('#entrada', 'hola');
     await pagina.press('#entrada', 'Enter');
     await finTurno(pagina);
-    const r = await pagina.evaluate(() => ({
-      temporales: sessionStorage.getItem('brisel_convs_temp'),
-      guardadas: JSON.parse(localStorage.getItem('brisel_convs')).map((c) => [c.id, c.titulo, !!c.temporal]),
-    }));
+    const r = await pagina.evaluate(() => ({ temporales: sessionStorage.getItem('brisel_convs_temp') }));
+    r.guardadas = (await conversaciones(pagina)).map((c) => [c.id, c.titulo, !!c.temporal]);
     assert.deepEqual(r, { temporales: null, guardadas: [['a', 'A', false], ['b', 'B', false]] });
     assert.equal((await convVista(pagina))?.id, 'a');
     const { options } = (await motor.esperarPeticion('/api/chat')).json;
@@ -367,7 +365,7 @@ test('almacén de adjuntos en IndexedDB: poner, leer y borrar', async () => {
     });
     assert.equal(r.leido, 'JVBERi0xLjQ=');
     assert.equal(r.borrado, undefined);
-    assert.deepEqual(r.bases, [['brisel', 1]]);
+    assert.deepEqual(r.bases, [['brisel', 2]]);
   } finally {
     await pagina.close();
   }

@@ -3,7 +3,7 @@
 // tampoco depende de que la página esté libre.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { escenario, abrirChat, arrancada, enviarTexto, finTurno, sembrar, hastaQue, estadoMotor } from './comun-chat.mjs';
+import { escenario, abrirChat, arrancada, enviarTexto, finTurno, sembrar, hastaQue, estadoMotor, conversaciones } from './comun-chat.mjs';
 import { markdownLargo, lineasMotor } from '../comun/respuesta-larga.mjs';
 
 const LATIDO_MS = 20000;
@@ -30,9 +30,9 @@ test('100 KB de Markdown a paso de motor: la respuesta en pantalla es la enviada
     await finTurno(pagina, 180000);
     const fin = Date.now();
 
-    const r = await pagina.evaluate(() => {
-      // La respuesta como quedó guardada (la única conversación de la pestaña).
-      const c = JSON.parse(localStorage.getItem('brisel_convs'))[0];
+    // La respuesta como quedó guardada (la única conversación de la pestaña).
+    const guardada = (await conversaciones(pagina))[0];
+    const r = await pagina.evaluate((c) => {
       const m = c.mensajes.at(-1);
       const caja = [...document.querySelectorAll('.msg.ia .respuesta')].at(-1);
       return {
@@ -40,7 +40,7 @@ test('100 KB de Markdown a paso de motor: la respuesta en pantalla es la enviada
         bloques: caja.querySelectorAll(':scope > .tramo > *').length, sueltos: caja.querySelectorAll(':scope > :not(.tramo)').length,
         tramos: caja.querySelectorAll(':scope > .tramo').length, cursor: !!caja.querySelector('.cursor'),
       };
-    });
+    }, guardada);
     assert.equal(r.error, '');
     assert.equal(r.content, texto);
     assert.ok(r.bloques > 100 && r.tramos > 10 && r.sueltos === 0 && !r.cursor, JSON.stringify({ ...r, content: 0, dibujo: 0 }));
@@ -80,11 +80,9 @@ test('100 KB que llegan de golpe se dibujan a trozos, fotograma a fotograma, y a
     });
     await enviarTexto(pagina, 'Escríbeme un informe largo');
     await finTurno(pagina, 60000);
-    const r = await pagina.evaluate(() => {
-      const c = JSON.parse(localStorage.getItem('brisel_convs'))[0];
-      return { id: c.id, content: c.mensajes.at(-1).content, tramos: window.__tramos,
-        dibujo: [...document.querySelectorAll('.msg.ia .respuesta')].at(-1).innerHTML };
-    });
+    const guardada = (await conversaciones(pagina))[0];
+    const r = await pagina.evaluate((c) => ({ id: c.id, content: c.mensajes.at(-1).content, tramos: window.__tramos,
+      dibujo: [...document.querySelectorAll('.msg.ia .respuesta')].at(-1).innerHTML }), guardada);
     assert.equal(r.content, texto);
     assert.ok(r.tramos.length >= 3 && r.tramos.every((n, k) => k === 0 || n > r.tramos[k - 1]), JSON.stringify(r.tramos));
     await pagina.goto(e.url + '/?c=' + r.id);

@@ -12,6 +12,9 @@ import { esc } from '../../pagina/comun/escapar.js';
 import { alGancho } from '../../pagina/comun/ganchos.js';
 import { nuevaId } from '../../pagina/comun/ids.js';
 import { documentoFalso, ponerGlobal, AlmacenFalso as Almacen } from './navegador-falso.mjs';
+import { cupo, idbNueva } from './idb-con-cupo.mjs';
+import { cambiarRegistroConv, leerRegistros } from '../../pagina/chat/nucleo/almacen-convs.js';
+import { aMemoria } from '../../pagina/chat/nucleo/registro-conv.js';
 
 const plano = (x) => JSON.parse(JSON.stringify(x));
 
@@ -19,9 +22,13 @@ const plano = (x) => JSON.parse(JSON.stringify(x));
 let marcas = 0;
 alGancho('marcarCambio', () => { marcas++; });
 
-// Almacenamientos nuevos, ningún aviso ni marca y las conversaciones de la página vacías.
-// Devuelve los avisos que la página cuelgue del documento.
-function pagina({ local = new Almacen(), sesion = new Almacen() } = {}) {
+// Las conversaciones guardadas en IndexedDB, como las lee la página.
+const guardadas = async () => (await leerRegistros()).map((r) => aMemoria(r.conv));
+
+// Almacenamientos nuevos (IndexedDB con `limite`), ningún aviso ni marca y las conversaciones de
+// la página vacías. Devuelve los avisos que la página cuelgue del documento.
+async function pagina({ local = new Almacen(), sesion = new Almacen(), limite = Infinity } = {}) {
+  idbNueva(limite);
   ponerGlobal('localStorage', local);
   ponerGlobal('sessionStorage', sesion);
   const documento = documentoFalso();
@@ -29,7 +36,7 @@ function pagina({ local = new Almacen(), sesion = new Almacen() } = {}) {
   ponerGlobal('window', globalThis);
   marcas = 0;
   // Como al cargar la página: lo que sabe de la lista guardada es lo de este almacenamiento.
-  ponerConvs(cargarConvs());
+  ponerConvs(await cargarConvs());
   ponerActual(null);
   ponerMP(null);
   MotorNube.info = null;
@@ -48,21 +55,21 @@ test('esc deja ver literalmente los cinco caracteres especiales', () => {
   assert.equal(esc(null), '');
 });
 
-test('leer da el valor por defecto si falta, está vacío, no es JSON o el almacenamiento falla', () => {
+test('leer da el valor por defecto si falta, está vacío, no es JSON o el almacenamiento falla', async () => {
   const local = new Almacen();
   local.datos.set('a', '{"x":1}');
   local.datos.set('vacia', '');
   local.datos.set('rota', '{x');
-  pagina({ local });
+  await pagina({ local });
   assert.deepEqual(leer('a', 0), { x: 1 });
   for (const k of ['falta', 'vacia', 'rota']) assert.equal(leer(k, 'def'), 'def');
   local.getItem = () => { throw new DOMException('no', 'SecurityError'); };
   assert.equal(leer('a', 'def'), 'def');
 });
 
-test('escribir dice si el almacenamiento aceptó el valor', () => {
+test('escribir dice si el almacenamiento aceptó el valor', async () => {
   const local = new Almacen(40);
-  pagina({ local });
+  await pagina({ local });
   assert.equal(escribir('k', [1, 2]), true);
   assert.equal(local.datos.get('k'), '[1,2]');
   assert.equal(escribir('k', 'y'.repeat(100)), false);
@@ -79,10 +86,10 @@ test('nuevaId: la hora en base 36 y cuatro caracteres al azar', () => {
   }
 });
 
-test('ajustes guardados sobre los predeterminados: falta un campo, gana lo guardado y lo ajeno se queda', () => {
+test('ajustes guardados sobre los predeterminados: falta un campo, gana lo guardado y lo ajeno se queda', async () => {
   const local = new Almacen();
   local.datos.set('brisel_ajustes', JSON.stringify({ ctx: '16384', tema: 'oscuro', otro: 5 }));
-  pagina({ local });
+  await pagina({ local });
   const aj = cargarAjustes();
   assert.equal(aj.ctx, '16384');
   assert.equal(aj.tema, 'oscuro');
@@ -98,17 +105,17 @@ test('ajustes guardados sobre los predeterminados: falta un campo, gana lo guard
   }
 });
 
-test('al cargar, una conversación que está en las dos listas sale una vez, como temporal y primero', () => {
+test('al cargar, una conversación que está en las dos listas sale una vez, como temporal y primero', async () => {
   const local = new Almacen();
   const sesion = new Almacen();
   local.datos.set('brisel_convs', JSON.stringify([{ id: 'b', titulo: 'guardada', mensajes: [] }, { id: 'a', titulo: 'vieja', mensajes: [] }]));
   sesion.datos.set('brisel_convs_temp', JSON.stringify([{ id: 'a', titulo: 'de la pestaña', mensajes: [] }]));
-  pagina({ local, sesion });
-  const lista = cargarConvs();
+  await pagina({ local, sesion });
+  const lista = convs;
   assert.deepEqual(lista.map((c) => [c.id, c.titulo, !!c.temporal]), [['a', 'de la pestaña', true], ['b', 'guardada', false]]);
 });
 
-test('al cargar, lo ilegible cuenta como ninguna conversación', () => {
+test('al cargar, lo ilegible cuenta como ninguna conversación', async () => {
   const casos = [
     [null, null],
     ['{roto', '"no es lista"'],
@@ -119,43 +126,42 @@ test('al cargar, lo ilegible cuenta como ninguna conversación', () => {
     const sesion = new Almacen();
     if (temp !== null) sesion.datos.set('brisel_convs_temp', temp);
     if (fijas !== null) local.datos.set('brisel_convs', fijas);
-    pagina({ local, sesion });
-    assert.deepEqual(cargarConvs(), []);
+    await pagina({ local, sesion });
+    assert.deepEqual(convs, []);
   }
   const sesion = new Almacen();
   sesion.getItem = () => { throw new Error('sin acceso'); };
   const local = new Almacen();
   local.datos.set('brisel_convs', '[{"id":"x"}]');
-  pagina({ local, sesion });
-  assert.deepEqual(cargarConvs().map((c) => c.id), ['x']);
+  await pagina({ local, sesion });
+  assert.deepEqual(convs.map((c) => c.id), ['x']);
 });
 
-test('persistir: las temporales van a la pestaña, las demás a localStorage, y avisa a la sincronización', () => {
+test('persistir: las temporales van a la pestaña, las demás a IndexedDB, y avisa a la sincronización', async () => {
   const local = new Almacen();
   const sesion = new Almacen();
-  const avisos = pagina({ local, sesion });
+  const avisos = await pagina({ local, sesion });
   ponerConvs([conImagen('t', { temporal: true }), conImagen('f')]);
-  persistir();
+  await persistir();
   assert.deepEqual(JSON.parse(sesion.datos.get('brisel_convs_temp')).map((c) => c.id), ['t']);
-  const fijas = JSON.parse(local.datos.get('brisel_convs'));
+  const fijas = await guardadas();
   assert.deepEqual(fijas.map((c) => c.id), ['f']);
   assert.equal(fijas[0].mensajes[0].images[0], IMG);
   assert.equal(marcas, 1);
   assert.deepEqual(avisos, []);
   // Sin temporales, la clave de la pestaña desaparece.
   ponerConvs(convs.filter((c) => !c.temporal));
-  persistir();
+  await persistir();
   assert.equal(sesion.datos.has('brisel_convs_temp'), false);
 });
 
-test('persistir con el almacenamiento lleno de imágenes: quita todas, también las nuevas, y guarda', () => {
-  const local = new Almacen(4000); // cabe el texto, no una sola imagen
-  const avisos = pagina({ local });
+test('persistir con el almacenamiento lleno de imágenes: quita todas, también las nuevas, y guarda', async () => {
+  const avisos = await pagina({ limite: 4000 }); // cabe el texto, no una sola imagen
   ponerConvs([conImagen('nueva'), conImagen('vieja')]);
-  persistir();
-  const guardadas = JSON.parse(local.datos.get('brisel_convs'));
-  assert.deepEqual(guardadas.map((c) => c.id), ['nueva', 'vieja']);
-  for (const c of [...guardadas, ...plano(convs)]) {
+  await persistir();
+  const escritas = await guardadas();
+  assert.deepEqual(escritas.map((c) => c.id), ['nueva', 'vieja']);
+  for (const c of [...escritas, ...plano(convs)]) {
     assert.equal(c.mensajes[0].images, undefined);
     assert.equal(c.mensajes[0].sinImagen, true);
     assert.equal(c.mensajes[1].sinImagen, undefined, 'un mensaje sin imágenes no se marca');
@@ -163,42 +169,61 @@ test('persistir con el almacenamiento lleno de imágenes: quita todas, también 
   assert.deepEqual(avisos, []);
 });
 
-test('persistir sin sitio ni sin imágenes: avisa y las conversaciones siguen en memoria', () => {
-  const local = new Almacen(10);
-  const avisos = pagina({ local });
+test('persistir sin sitio ni sin imágenes: avisa y las conversaciones siguen en memoria', async () => {
+  const avisos = await pagina({ limite: 10 });
   ponerConvs([conImagen('a'), conImagen('b')]);
-  persistir();
+  await persistir();
   assert.deepEqual(avisos, ['No queda espacio para guardar más conversaciones. Borra alguna antigua.']);
-  assert.equal(local.datos.has('brisel_convs'), false);
+  assert.deepEqual(await guardadas(), []);
   assert.equal(convs.length, 2);
-  assert.equal(local.escrituras, 2, 'un intento con imágenes y otro sin ellas');
+  assert.equal(cupo.escrituras, 4, 'en cada una, un intento con imágenes y otro sin ellas');
 });
 
-test('persistir con la pestaña llena: las temporales pierden sus imágenes y lo demás sigue', () => {
+test('persistir con la pestaña llena: las temporales pierden sus imágenes y lo demás sigue', async () => {
   const sesion = new Almacen(4000);
   const local = new Almacen();
-  pagina({ local, sesion });
+  await pagina({ local, sesion });
   ponerConvs([conImagen('t', { temporal: true }), conImagen('f')]);
-  persistir();
+  await persistir();
   const temp = JSON.parse(sesion.datos.get('brisel_convs_temp'));
   assert.equal(temp[0].mensajes[0].images, undefined);
   assert.equal(temp[0].mensajes[0].sinImagen, true);
   // Las guardadas no pagan por la pestaña.
-  assert.equal(JSON.parse(local.datos.get('brisel_convs'))[0].mensajes[0].images[0], IMG);
+  assert.equal((await guardadas())[0].mensajes[0].images[0], IMG);
 
   // Si ni así cabe, se ignora: no lanza y las guardadas se escriben igual.
   const sesion2 = new Almacen(5);
   const local2 = new Almacen();
-  const avisos2 = pagina({ local: local2, sesion: sesion2 });
+  const avisos2 = await pagina({ local: local2, sesion: sesion2 });
   ponerConvs([conImagen('t', { temporal: true }), conImagen('f')]);
-  persistir();
+  await persistir();
   assert.equal(sesion2.datos.has('brisel_convs_temp'), false);
-  assert.deepEqual(JSON.parse(local2.datos.get('brisel_convs')).map((c) => c.id), ['f']);
+  assert.deepEqual((await guardadas()).map((c) => c.id), ['f']);
   assert.deepEqual(avisos2, []);
 });
 
-test('conv() da la conversación abierta o nada', () => {
-  pagina();
+test('persistir junta lo que otra pestaña guardó después de que esta lo viera: ningún mensaje se pierde y lo borrado no vuelve', async () => {
+  const local = new Almacen();
+  const pregunta = (t) => ({ role: 'user', content: t, visible: t });
+  local.datos.set('brisel_convs', JSON.stringify([{ id: 'x', titulo: 'X', fecha: 2, mensajes: [pregunta('hola')] }, { id: 'y', titulo: 'Y', fecha: 1, mensajes: [] }]));
+  await pagina({ local });
+  // La otra pestaña renombra x y le añade su pregunta, y borra y, sin que esta se entere aún.
+  await cambiarRegistroConv('x', (r) => ({ sello: r.sello + 1, conv: { ...r.conv, titulo: 'Renombrada', mensajes: [...r.conv.mensajes, pregunta('de la otra')] } }));
+  await cambiarRegistroConv('y', () => null);
+  // Esta termina su respuesta en x y cambia y.
+  convs[0].mensajes.push({ role: 'assistant', texto: 'respuesta', content: 'respuesta' });
+  convs[1].titulo = 'Y aquí';
+  assert.equal(await persistir(), true);
+  const [x, ...resto] = await guardadas();
+  assert.equal(x.titulo, 'Renombrada');
+  assert.deepEqual(x.mensajes.map((m) => m.content), ['hola', 'de la otra', 'respuesta']);
+  assert.deepEqual(resto, []);
+  // La memoria de esta pestaña sigue a lo guardado.
+  assert.deepEqual(plano(convs), [x]);
+});
+
+test('conv() da la conversación abierta o nada', async () => {
+  await pagina();
   ponerConvs([{ id: 'a', mensajes: [] }, { id: 'b', mensajes: [] }]);
   assert.equal(conv(), undefined);
   ponerActual('b');
@@ -207,8 +232,8 @@ test('conv() da la conversación abierta o nada', () => {
   assert.equal(conv(), undefined);
 });
 
-test('sinGuardar: solo en la web, con cuentas en la nube y sin usuario', () => {
-  pagina();
+test('sinGuardar: solo en la web, con cuentas en la nube y sin usuario', async () => {
+  await pagina();
   const casos = [
     // [motor privado, info de la nube, esperado]
     [null, { cuentas: true }, false],
@@ -229,7 +254,7 @@ test('sinGuardar: solo en la web, con cuentas en la nube y sin usuario', () => {
 test('cambiarRegistro cambia solo su registro, leído en el momento, y alCambiar oye las otras pestañas', async () => {
   const { alCambiar, cambiarRegistro } = await import('../../pagina/comun/almacen.js');
   const local = new Almacen();
-  pagina({ local });
+  await pagina({ local });
   local.datos.set('r', JSON.stringify([{ id: 'a', n: 1 }, { id: 'b', n: 1 }]));
   // Otra pestaña añadió "c" después de que esta leyera: no se pierde.
   local.datos.set('r', JSON.stringify([{ id: 'c', n: 1 }, { id: 'a', n: 1 }, { id: 'b', n: 1 }]));

@@ -11,6 +11,8 @@ import { ponerAj, AJ_DEF } from '../../pagina/chat/nucleo/ajustes.js';
 import { MotorNube } from '../../pagina/chat/motores/nube.js';
 import { MotorEscritorio } from '../../pagina/chat/motores/escritorio.js';
 import { documentoFalso, ponerGlobal, AlmacenFalso as Almacen } from './navegador-falso.mjs';
+import { idbNueva } from './idb-con-cupo.mjs';
+import { leerRegistros } from '../../pagina/chat/nucleo/almacen-convs.js';
 
 let nube;
 let local;
@@ -31,15 +33,19 @@ before(async () => {
 });
 after(async () => { parar(); await nube.cerrar(); });
 
-// Página recién cargada con la cuenta `correo` y estas conversaciones guardadas.
-function pagina({ correo = ANA, guardadas = [], almacen = new Almacen() } = {}) {
+// Página recién cargada con la cuenta `correo` y estas conversaciones guardadas (en las claves
+// de antes: la página las traslada a IndexedDB al cargar, con `limite` de cupo).
+async function pagina({ correo = ANA, guardadas = [], almacen = new Almacen(), limite = Infinity } = {}) {
   parar();
+  // Lo que la página anterior aún estaba guardando acaba en su base, no en la nueva.
+  await persistir();
+  idbNueva(limite);
   local = almacen;
   ponerGlobal('localStorage', local);
   ponerGlobal('sessionStorage', new Almacen());
   ponerGlobal('document', documentoFalso());
   local.setItem('brisel_convs', JSON.stringify(guardadas));
-  ponerConvs(cargarConvs());
+  ponerConvs(await cargarConvs());
   ponerActual(null);
   ponerGenerando(null);
   ponerMP(MotorEscritorio);
@@ -99,7 +105,7 @@ test('reglas: firma, sello que no retrocede, mezcla que conserva lo local y deci
 
 test('subida: 41 cambiadas van en 40 + 1, 301 borradas en 300 + 1; Privado nunca sube y borra su copia de la nube', async () => {
   const muchas = Array.from({ length: 342 }, (_, k) => conv('v' + k, { act: 1 }));
-  pagina({ guardadas: muchas });
+  await pagina({ guardadas: muchas });
   await iniciar();
   assert.equal(enLaNube().size, 342, 'la primera vez en este equipo sube todo');
   nube.peticiones.length = 0;
@@ -129,7 +135,7 @@ test('subida: 41 cambiadas van en 40 + 1, 301 borradas en 300 + 1; Privado nunca
 
 test('subida: la nube rechaza una (413) y las demás siguen; 401 y el cuerpo sin conexión del lanzador se reintentan', async () => {
   const grande = conv('mala', { act: 1, mensajes: mensajes('x'.repeat(2000)) });
-  pagina({ guardadas: [conv('a', { act: 1 }), grande, conv('b', { act: 1 })] });
+  await pagina({ guardadas: [conv('a', { act: 1 }), grande, conv('b', { act: 1 })] });
   const maximo = nube.datos.historial.maxBytes;
   nube.datos.historial.maxBytes = 1500;
   Sync.esperasRechazo = [0, 0];  // los reintentos, seguidos: aquí solo cuenta que las demás sigan
@@ -160,7 +166,7 @@ test('subida: la nube rechaza una (413) y las demás siguen; 401 y el cuerpo sin
 });
 
 test('subida: la respuesta en curso no sube a medias: espera en la cola hasta acabar', async () => {
-  pagina({ guardadas: [conv('a'), conv('g')] });
+  await pagina({ guardadas: [conv('a'), conv('g')] });
   ponerGenerando({ conv: 'g', abort() {} });
   await iniciar();
   await subir();
@@ -172,7 +178,7 @@ test('subida: la respuesta en curso no sube a medias: espera en la cola hasta ac
 });
 
 test('subida: un cambio durante la petición no se pierde y una borrada durante su primera subida no reaparece', async () => {
-  pagina({ guardadas: [conv('a', { act: 1 }), conv('b', { act: 1 })] });
+  await pagina({ guardadas: [conv('a', { act: 1 }), conv('b', { act: 1 })] });
   await iniciar();
   await subir();
   let soltar;
@@ -194,7 +200,7 @@ test('subida: un cambio durante la petición no se pierde y una borrada durante 
 
 test('bajada: gana el sello mayor, los empates se quedan, lo local se conserva y nada se mezcla con la conversación en curso', async () => {
   const l = (id, act, extra) => conv(id, { act, ...extra });
-  pagina({ guardadas: [l('igual', 50), l('vieja', 10, { tituloManual: true }), l('borrada', 10), l('curso', 10)] });
+  await pagina({ guardadas: [l('igual', 50), l('vieja', 10, { tituloManual: true }), l('borrada', 10), l('curso', 10)] });
   desdeOtroEquipo({ ...conv('igual'), act: 50, titulo: 'Empate' });
   desdeOtroEquipo({ ...conv('vieja'), act: 60, titulo: 'Más nueva' });
   desdeOtroEquipo({ id: 'borrada', act: 60, borrada: true });
@@ -210,26 +216,26 @@ test('bajada: gana el sello mayor, los empates se quedan, lo local se conserva y
   assert.equal(por('borrada'), undefined);
   assert.equal(Sync.clave && convs[0].id, 'nueva', 'ordenadas por fecha');
   assert.equal(por('curso').titulo, 'T curso', 'no se toca mientras se escribe');
-  const guardadas = JSON.parse(local.getItem('brisel_convs'));
+  const guardadas = (await leerRegistros()).map((r) => r.conv);
   assert.ok(guardadas.some((c) => c.id === 'nueva'), 'lo bajado queda guardado');
 
   // Al acabar el turno, se toma lo aplazado.
   ponerGenerando(null);
-  persistir();
+  await persistir();
   await new Promise((ok) => setTimeout(ok, 10));
   assert.equal(por('curso').titulo, 'Cambiada fuera');
 });
 
 test('bajada: con el almacenamiento lleno el cursor no avanza; un cursor atascado no repite para siempre', async () => {
   const almacen = new Almacen(3000);
-  pagina({ almacen });
+  await pagina({ almacen, limite: 3000 });
   desdeOtroEquipo({ ...conv('grande'), act: 5, mensajes: mensajes('x'.repeat(4000)) });
   Sync.listo = true;
   Sync.clave = 'brisel_sync_' + ANA;
   await bajar();
   assert.equal(JSON.parse(almacen.getItem('brisel_sync_' + ANA) || '{}').desde ?? 0, 0, 'no avanza sin haber guardado');
 
-  pagina();
+  await pagina();
   nube.peticiones.length = 0;
   Sync.listo = true;
   Sync.clave = 'brisel_sync_' + ANA;
@@ -241,14 +247,14 @@ test('bajada: con el almacenamiento lleno el cursor no avanza; un cursor atascad
 
 test('dos cuentas en un equipo: cada una con su estado, y la segunda no se lleva las conversaciones de la primera', async () => {
   const almacen = new Almacen();
-  pagina({ almacen, guardadas: [conv('de-ana')] });
+  await pagina({ almacen, guardadas: [conv('de-ana')] });
   await iniciar();
   await subir();
   assert.ok(enLaNube(ANA).has('de-ana'));
 
   // Ya en la cuenta de Beto, en el mismo equipo, con una conversación nueva.
-  const lista = JSON.parse(almacen.getItem('brisel_convs'));
-  pagina({ almacen, correo: BETO, guardadas: [...lista, conv('de-beto')] });
+  const lista = (await leerRegistros()).map((r) => r.conv);
+  await pagina({ almacen, correo: BETO, guardadas: [...lista, conv('de-beto')] });
   await iniciar();
   await subir();
   assert.deepEqual([...enLaNube(BETO).keys()], ['de-beto']);
@@ -257,7 +263,7 @@ test('dos cuentas en un equipo: cada una con su estado, y la segunda no se lleva
 });
 
 test('borrar la nube y volver a encender: las marcas de borrado no borran nada de este equipo', async () => {
-  pagina({ guardadas: [conv('a'), conv('b')] });
+  await pagina({ guardadas: [conv('a'), conv('b')] });
   await iniciar();
   await subir();
   assert.equal(await borrarNube(), true);

@@ -80,6 +80,7 @@ export function pintarChat() {
   const trozo = document.createDocumentFragment();
   mensajes.forEach((m, i) => trozo.appendChild(nodoMensaje(m, i)));
   hilo.appendChild(trozo);
+  lanzarGancho('hiloPintado', c);
   autoAltura();
   bajar(true);
 }

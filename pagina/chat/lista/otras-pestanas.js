@@ -1,17 +1,34 @@
-// Lo que otra pestaña guarda aparece aquí al momento: la lista se junta y se repinta.
+// Lo que otra pestaña guarda aparece aquí al momento: se lee esa conversación y se repinta.
+import { alCambiar } from '../../comun/almacen.js';
+import { alGancho, lanzarGancho } from '../../comun/ganchos.js';
 import { pintarChat } from '../hilo/hilo.js';
-import { K_CONVS, K_VERSION, actual, persistir, tomarDeOtrasPestanas } from '../nucleo/conversaciones.js';
+import { PREFIJO_AVISO } from '../nucleo/almacen-convs.js';
+import { actual, tomarDeOtraPestana } from '../nucleo/conversaciones.js';
+import { RESPONDIENDO_FUERA, respondidaFuera } from '../turno/dueno.js';
 import { pintarLista } from './lista.js';
 
+// La conversación abierta la está respondiendo otra pestaña: se dice bajo sus mensajes.
+function notaTurnoFuera(c) {
+  if (!c || !respondidaFuera(c.id)) return;
+  const nota = document.createElement('p');
+  nota.className = 'notaTurno';
+  nota.setAttribute('role', 'status');
+  nota.textContent = RESPONDIENDO_FUERA;
+  document.getElementById('hilo')?.appendChild(nota);
+}
+alGancho('hiloPintado', notaTurnoFuera);
+alGancho('turnoFuera', (id) => { if (actual === id) pintarChat(); });
+
 export function conectarPestanas() {
-  window.addEventListener('storage', (e) => {
-    if (e.key !== null && e.key !== K_CONVS && e.key !== K_VERSION) return;
+  alCambiar(PREFIJO_AVISO + '*', async (clave) => {
+    const id = clave.slice(PREFIJO_AVISO.length);
     const abierta = actual;
-    const tocadas = tomarDeOtrasPestanas();
-    if (!tocadas.size) return;
-    // Solo escribe si algo cambia aquí (la sincronización sella lo que llegó de la otra).
-    persistir();
+    let cambio = false;
+    try { cambio = await tomarDeOtraPestana(id); } catch { /* sin IndexedDB: nada que tomar */ }
+    if (!cambio) return;
+    // La sincronización de esta pestaña sella lo que llegó de la otra.
+    lanzarGancho('marcarCambio');
     pintarLista();
-    if (abierta != null && tocadas.has(abierta)) pintarChat();
+    if (abierta === id || actual === id) pintarChat();
   });
 }

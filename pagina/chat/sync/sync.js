@@ -289,8 +289,8 @@ function aplicar(entradas, { saltarBorradas = false } = {}) {
   return tocadas;
 }
 
-// Guarda y repinta tras aplicar; false si no se pudo guardar.
-function trasAplicar(tocadas, abiertaAntes) {
+// Guarda y repinta tras aplicar; se resuelve con false si no se pudo guardar.
+async function trasAplicar(tocadas, abiertaAntes) {
   if (!tocadas.size) return true;
   convs.sort((a, b) => (Number(b.fecha) || 0) - (Number(a.fecha) || 0));
   const guardado = persistir();
@@ -322,7 +322,7 @@ export async function bajar() {
     const entradas = j.convs.map(entradaValida).filter(Boolean);
     // Primero se guardan las conversaciones y solo después avanza el cursor: con el
     // almacenamiento lleno, la próxima bajada vuelve a traerlas.
-    if (!trasAplicar(aplicar(entradas, { saltarBorradas: !!estado.saltarBorradas }), abierta)) return;
+    if (!(await trasAplicar(aplicar(entradas, { saltarBorradas: !!estado.saltarBorradas }), abierta))) return;
     guardarNube();
     const hasta = Math.max(desde, Number(j.hasta) || 0);
     const nuevo = { ...estado, desde: hasta };

@@ -14,6 +14,7 @@ import { MotorNube } from '../motores/nube.js';
 import { aj } from '../nucleo/ajustes.js';
 import { aviso } from '../nucleo/aviso.js';
 import { actual, conv, convs, persistir, ponerActual, sinGuardar } from '../nucleo/conversaciones.js';
+import { RESPONDIENDO_FUERA, reservarTurno, respondidaFuera } from './dueno.js';
 import { invitarACuenta, ofrecerPlanes } from '../nucleo/dialogos.js';
 import { M, adjuntos, asisNuevo, generando, instalados, motorListo, ponerAdjuntos, ponerGenerando } from '../nucleo/estado.js';
 import { mensajesParaModelo } from './para-el-modelo.js';
@@ -49,6 +50,13 @@ export function actualizarEnviar() {
 }
 // --- Enviar ---
 
+// Otra pestaña está respondiendo `c`: aquí no empieza otro turno, se dice y no se toca nada.
+function enOtraPestana(c) {
+  if (!c || !respondidaFuera(c.id)) return false;
+  aviso(RESPONDIENDO_FUERA);
+  return true;
+}
+
 // ¿Hay motor listo y un modelo elegido e instalado? Si no, lo dice y no se toca nada.
 function motorPreparado() {
   const id = M ? aj[claveModelo()] : '';
@@ -74,6 +82,7 @@ export function enviar() {
   if (!texto && !adjuntos.length) return;
 
   if (!motorPreparado()) return;
+  if (enOtraPestana(conv())) return;
 
   let c = conv();
   // Sale el mensaje editado: ahora sí se quita lo que venía detrás.
@@ -120,7 +129,7 @@ export function enviar() {
   }
   ponerAdjuntos([]);
   pintarAdjuntos();
-  persistir();
+  persistir(c.id);
   lanzarGancho('pintarLista');
   pintarChat();
   return responder(c);
@@ -187,6 +196,14 @@ async function responder(c) {
   // Qué conversación se está escribiendo: la sincronización y la lista no deben tocarla.
   ctl.conv = c.id;
   ponerGenerando(ctl);
+  // El turno es de esta pestaña mientras dura. Si otra lo tomó en el mismo instante, este se
+  // corta sin respuesta: la pregunta se queda y la respuesta llega de la otra.
+  const turno = reservarTurno(c.id);
+  turno.concedido.then((mio) => {
+    if (mio) return;
+    ctl.otraPestana = true;
+    ctl.abort();
+  });
   actualizarEnviar();
   if (nube) lanzarGancho('empezarEmpujes');
 
@@ -254,6 +271,18 @@ async function responder(c) {
     await new Promise((seguir) => { requestAnimationFrame(() => seguir()); setTimeout(seguir, 250); });
   }
   const cancelado = ctl.signal.aborted;
+  if (ctl.otraPestana) {
+    const pos = c.mensajes.indexOf(m);
+    if (pos >= 0) c.mensajes.splice(pos, 1);
+    nodoVivo()?.remove();
+    if (generando === ctl) ponerGenerando(null);
+    turno.soltar();
+    persistir(c.id);
+    actualizarEnviar();
+    if (nube) lanzarGancho('pararEmpujes');
+    aviso(RESPONDIENDO_FUERA);
+    return;
+  }
 
   // Respuesta vacía: se pide una vez más en silencio (sin razonar, fuera de la nube).
   if (!m.error && !cancelado && !separarRazon(m).texto.trim()) {
@@ -264,6 +293,7 @@ async function responder(c) {
       const n = nodoVivo();
       if (n) n.remove();
       if (generando === ctl) ponerGenerando(null);
+      turno.soltar();
       const ajustes = aj;
       const razonar = ajustes.razonar;
       if (!nube) ajustes.razonar = false;
@@ -287,7 +317,8 @@ async function responder(c) {
   // Guardar una respuesta larga va en otra tarea que el dibujo final: juntos no cabrían en un
   // fotograma. El botón vuelve a «Enviar» cuando ya está guardada.
   await cederTurno();
-  persistir();
+  await persistir(c.id);
+  turno.soltar();
   actualizarEnviar();
   lanzarGancho('pararEmpujes');
 
@@ -314,9 +345,10 @@ export function regenerar(i) {
   if (generando) return;
   const c = conv();
   if (!c || !(i >= 0) || i >= c.mensajes.length || !motorPreparado()) return;
+  if (enOtraPestana(c)) return;
   ponerEdicion(null);
   c.mensajes = c.mensajes.slice(0, i);
-  persistir();
+  persistir(c.id);
   pintarChat();
   if (!c.mensajes.length || c.mensajes[c.mensajes.length - 1].role !== 'user') return;
   return responder(c);
