@@ -281,7 +281,7 @@ test('subida: un 4xx se reintenta con esperas que crecen, después se enseña co
   try {
     for (const estado of [400, 403, 408, 409]) {
       const almacen = new Almacen();
-      pagina({ almacen, guardadas: [conv('r' + estado)] });
+      await pagina({ almacen, guardadas: [conv('r' + estado)] });
       nube.peticiones.length = 0;
       const razon = 'No se acepta (' + estado + ')';
       nube.fijar('historial', { estado, cuerpo: { error: razon } });
@@ -297,7 +297,8 @@ test('subida: un 4xx se reintenta con esperas que crecen, después se enseña co
 
       // Recargada la página, con la nube ya dispuesta, vuelve a intentarlo y sube.
       nube.olvidar('historial');
-      pagina({ almacen, guardadas: JSON.parse(almacen.getItem('brisel_convs')) });
+      // Lo que la página tenía guardado, en las claves de antes: la recarga lo traslada de nuevo.
+      await pagina({ almacen, guardadas: JSON.parse(JSON.stringify(convs)) });
       await iniciar();
       assert.ok(enLaNube().has('r' + estado), estado + ': subida tras recargar');
       assert.equal(Sync.apartadas.size, 0);
@@ -309,11 +310,11 @@ test('subida: un 4xx se reintenta con esperas que crecen, después se enseña co
 });
 
 test('subida: una que pasa a Privado mientras sube por primera vez se borra de la nube', async () => {
-  pagina({ guardadas: [conv('a', { act: 1 })] });
+  await pagina({ guardadas: [conv('a', { act: 1 })] });
   await iniciar();
   let soltar;
   convs.push(conv('nueva'));
-  persistir();
+  await persistir();
   nube.responder('historial', { hasta: new Promise((ok) => { soltar = ok; }), cuerpo: { ok: true } });
   const subiendo = subir();
   await nube.esperarPeticion((p) => p.nombre === 'historial' && p.metodo === 'POST' && p.json.subir?.some((r) => r.id === 'nueva'));
@@ -326,7 +327,7 @@ test('subida: una que pasa a Privado mientras sube por primera vez se borra de l
 
 test('bajada: solo borrada === true borra una conversación de este equipo', async () => {
   for (const [borrada, queda] of [[true, false], ['false', true], [1, true], ['true', true]]) {
-    pagina({ guardadas: [conv('x', { act: 10 })] });
+    await pagina({ guardadas: [conv('x', { act: 10 })] });
     const h = { entradas: new Map([['x', { id: 'x', act: 60, borrada, seq: 1 }]]), secuencia: 1 };
     nube.datos.historial.cuentas.set(ANA, h);
     Sync.listo = true;
