@@ -49,6 +49,8 @@ const BASE = {
   'Dictar': 'Dictate',
   'Enviar': 'Send',
   'Detener': 'Stop',
+  'Ir a escribir': 'Skip to the message box',
+  'Conversación': 'Chat',
   'Brisel funciona en tu equipo: lo que escribes no se envía a ningún servidor.':
     'Brisel runs on your computer: what you write isn\'t sent to any server.',
   'Cerrar': 'Close',

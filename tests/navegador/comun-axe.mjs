@@ -19,7 +19,10 @@ export async function fallosAxe(donde, contexto = null) {
 export const ESTADOS = ['es', 'en'].flatMap((idioma) => ['light', 'dark'].flatMap((tema) =>
   [1280, 390].map((ancho) => ({ idioma, tema, ancho }))));
 
+// Tras el cambio, un fotograma: el navegador avisa a los oyentes de matchMedia antes de los de
+// requestAnimationFrame, así lo que la página repinta por el ancho o el tema ya está hecho.
 export async function ponerAspecto(pagina, { tema, ancho }) {
   await pagina.setViewportSize({ width: ancho, height: 860 });
   await pagina.emulateMedia({ colorScheme: tema, reducedMotion: 'reduce' });
+  await pagina.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 }

@@ -1,0 +1,12 @@
+import { escenario, arrancada } from './comun-chat.mjs';
+const e = await escenario();
+e.nube.entrar();
+const pagina = await e.nav.newPage();
+await pagina.goto(e.nube.url + '/app/?lang=es');
+await arrancada(pagina);
+await pagina.waitForTimeout(500);
+console.log(await pagina.evaluate(() => document.querySelector('#zonaCuenta').outerHTML));
+const snap = await pagina.locator('#zonaCuenta .cuenta').evaluate(b => b.innerText);
+console.log(JSON.stringify(snap));
+console.log(await pagina.accessibility.snapshot({root: await pagina.$('#zonaCuenta .cuenta')}));
+await e.cerrar();
