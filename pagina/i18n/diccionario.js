@@ -782,6 +782,7 @@ const DESARROLLADORES = {
   'Por millón de tokens, IVA incluido. Un mensaje corto con su respuesta usa unos 1.000–2.000 tokens.':
     'Per million tokens, VAT included. A short message with its answer uses about 1,000–2,000 tokens.',
   'Últimos 30 días': 'Last 30 days',
+  'Panel de desarrolladores': 'Developer panel',
   'Tus claves': 'Your keys',
   '+ Widget para tu web': '+ Widget for your website',
   '+ Clave de API': '+ API key',

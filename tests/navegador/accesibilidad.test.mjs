@@ -83,7 +83,7 @@ async function recorrer(p, filas, fallos, prefijo) {
       } catch (err) {
         fallos.push(`${donde}: no se pudo abrir (${err.message.split('\n')[0]})`);
       }
-      await cerrarTodo(p);
+      await (fila.cerrar ?? cerrarTodo)(p);
     }
   }
 }
@@ -174,7 +174,9 @@ for (const idioma of ['es', 'en']) {
         { nombre: 'panel', contexto: null, marco: panel, abrir: async (pp) => {
           await pp.click('button[aria-expanded="false"]');
           await hastaQue(() => panel()?.locator('#entrada').isVisible(), { que: 'el panel del widget' });
-        } },
+        },
+        // Escape desde el panel lo cierra.
+        cerrar: async (pp) => { await pp.keyboard.press('Escape'); await pp.waitForSelector('button[aria-expanded="false"]'); } },
       ], fallos, { pagina: 'widget', idioma });
     } finally {
       await p.close();

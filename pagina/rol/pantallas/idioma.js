@@ -38,6 +38,8 @@ export const EN = {
   'Partida: guardar, ayuda, mis leyendas': 'Game: save, help, my legends',
   'Menú de la partida': 'Game menu',
   'Ficha': 'Sheet',
+  'Código de la partida': 'Game code',
+  'Historia': 'Story',
   'Nube': 'Cloud',
   'Privado': 'Private',
   'Crear una leyenda': 'Create a legend',
