@@ -14,10 +14,11 @@ before(async () => {
   e = await escenario();
   e.nube.entrar();
   // La web de otro que pega el widget: su clave admite este origen.
+  const clave = e.nube.datos.dev.claves[0].publica;
   sitio = http.createServer((req, res) => {
     res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
     res.end(`<!doctype html><html lang="es"><meta charset="utf-8"><title>Tienda</title><main><h1>Tienda</h1></main>
-<script src="${e.nube.url}/widget.js" data-clave="${e.nube.datos.dev.claves[0].publica}" async></script>`);
+<script src="${e.nube.url}/widget.js" data-clave="${clave}" async></script>`);
   });
   await new Promise((ok) => sitio.listen(0, '127.0.0.1', ok));
   e.nube.datos.dev.claves[0].dominios = `127.0.0.1:${sitio.address().port}`;
@@ -146,7 +147,10 @@ for (const idioma of ['es', 'en']) {
     }
     assert.deepEqual(fallos, []);
   });
+}
 
+// Las páginas de la nube van después: sin pestañas suyas abiertas, el lanzador se cierra solo.
+for (const idioma of ['es', 'en']) {
   test(`panel de desarrolladores (${idioma}): el panel y sus diálogos sin fallos de axe`, async () => {
     const p = await pestana(e.nube.url + '/app/desarrolladores.html', idioma);
     const fallos = [];
