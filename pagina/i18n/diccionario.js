@@ -783,6 +783,7 @@ const DESARROLLADORES = {
     'Per million tokens, VAT included. A short message with its answer uses about 1,000–2,000 tokens.',
   'Últimos 30 días': 'Last 30 days',
   'Panel de desarrolladores': 'Developer panel',
+  'Sin movimientos.': 'No transactions.',
   'Tus claves': 'Your keys',
   '+ Widget para tu web': '+ Widget for your website',
   '+ Clave de API': '+ API key',
