@@ -37,9 +37,3 @@ export function tecladoMenu(menu, ancla, cerrar) {
   };
 }
 
-// Devuelve el foco al botón que abrió el menú o el diálogo si se ha quedado en el cuerpo de la
-// página (lo que se pulsó ya no está a la vista).
-export function devolverFoco(ancla) {
-  const perdido = !document.activeElement || document.activeElement === document.body;
-  if (perdido && ancla?.isConnected) ancla.focus();
-}

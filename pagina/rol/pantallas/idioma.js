@@ -42,6 +42,8 @@ export const EN = {
   'Historia': 'Story',
   'Nube': 'Cloud',
   'Privado': 'Private',
+  'Brisel Nube: el máster más potente': 'Brisel Cloud: the most powerful game master',
+  'Modo Privado: el máster funciona en tu equipo, gratis y sin límites': 'Private mode: the game master runs on your computer, free and unlimited',
   'Crear una leyenda': 'Create a legend',
   'Cargar partida': 'Load game',
   'Puedes jugar sin cuenta, pero la partida no se guarda.': "You can play without an account, but your game won't be saved.",
