@@ -46,7 +46,11 @@ const menu = (boton) => ({ nombre: `menú de ${boton}`, contexto: '.menuFlot', a
 // Cada fila: qué se abre y dónde mira axe (null: la página entera). `ancho`: solo a ese ancho.
 const CHAT = [
   { nombre: 'conversación', contexto: null },
-  { nombre: 'cajón abierto', contexto: null, ancho: 390, abrir: async (p) => { await p.click('#menuMovil'); await abierto('#lateral.abierta')(p); } },
+  { nombre: 'cajón abierto', contexto: null, ancho: 390, abrir: async (p) => {
+    await p.click('#menuMovil');
+    // Entero en la pantalla: axe no mira lo que aún está fuera.
+    await p.waitForFunction(() => document.getElementById('lateral').getBoundingClientRect().left >= 0);
+  } },
   dialogo('#btnModelos', '#dlgModelos'),
   dialogo('#btnAjustes', '#dlgAjustes'),
   dialogo('#btnQueModo', '#dlgModos'),
@@ -89,9 +93,11 @@ async function recorrer(p, filas, fallos, prefijo) {
   }
 }
 
-async function pestana(url, idioma) {
+// `antes(pagina)` corre antes de cargarla.
+async function pestana(url, idioma, antes) {
   const p = await e.nav.newPage({ locale: idioma === 'en' ? 'en-GB' : 'es-ES' });
   await p.addInitScript((i) => { try { localStorage.setItem('brisel_idioma', i); } catch {} }, idioma);
+  if (antes) await antes(p);
   await p.goto(url);
   return p;
 }
@@ -127,13 +133,17 @@ const ROL = [
     { nombre: 'menú', contexto: null, abrir: async (p) => { await p.focus('#btnMenu'); await p.keyboard.press('Enter'); await abierto('#menu')(p); } },
     dialogo('#menu [data-menu="guardar"]', '#dlgGuardar'),
     dialogo('#menu [data-menu="compartir"]', '#dlgCompartir'),
-    { nombre: 'ficha del móvil', contexto: null, ancho: 390, abrir: async (p) => { await p.click('#btnFicha'); await p.waitForSelector('body.fichaAbierta'); } },
+    { nombre: 'ficha del móvil', contexto: null, ancho: 390, abrir: async (p) => {
+      await p.click('#btnFicha');
+      await p.waitForFunction(() => document.body.classList.contains('fichaAbierta') && document.getElementById('ficha').getBoundingClientRect().right <= innerWidth);
+    } },
   ] },
 ];
 
 for (const idioma of ['es', 'en']) {
   test(`juego (${idioma}): cada pantalla, el menú y los diálogos sin fallos de axe`, async () => {
-    const p = await pestana(e.url + '/rol.html', idioma);
+    // Sin partida activa: cada idioma empieza en la portada del juego.
+    const p = await pestana(e.url + '/rol.html', idioma, (pp) => pp.addInitScript(() => localStorage.removeItem('brisel_rol_activa')));
     const fallos = [];
     try {
       await p.waitForSelector('main:not([aria-busy])', { state: 'attached' });

@@ -7,6 +7,8 @@ const FUENTE_AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core
 
 // `donde`: una página o un marco de playwright; `contexto`: selector o null para todo el documento.
 export async function fallosAxe(donde, contexto = null) {
+  // Con transiciones a medias (tema, cajones) los colores y las posiciones aún no son los finales.
+  await donde.waitForFunction(() => !document.getAnimations().some((a) => a instanceof CSSTransition && a.playState === 'running'));
   if (!(await donde.evaluate(() => typeof window.axe === 'object'))) await donde.evaluate(FUENTE_AXE);
   const fallos = await donde.evaluate(async (ctx) => {
     const r = await window.axe.run(ctx ? { include: [ctx] } : document, { resultTypes: ['violations'] });
