@@ -155,7 +155,10 @@ function pareceTextoVisible(t) {
   if (/^[\w-]+\/[\w.+*-]+/.test(s)) return false; // tipos MIME
   if (/[{}=]|;\S/.test(s) && !pareceEspanol(s)) return false; // código o CSS
   if (/^[a-z][\w-]*(?: [a-z][\w-]*)*$/.test(s) && !pareceEspanol(s)) return false; // listas de clases
-  if (/^[.#]?[\w-]+(?:[ >,.#:[\]()=+~"'*-]+[\w-]*)+$/.test(s) && /[.#>[\]]/.test(s) && !/ [a-záéíóúñ]{3,} /.test(s)) return false; // selectores
+  // Una frase corta sin tildes («Sin movimientos.») no es un selector: empieza en mayúscula, son
+  // palabras sueltas y acaba en punto.
+  const frase = /^[A-ZÁÉÍÓÚÑ¿¡][a-záéíóúñü]*(?: [a-záéíóúñü]+)+[.!?…]$/.test(s);
+  if (!frase && /^[.#]?[\w-]+(?:[ >,.#:[\]()=+~"'*-]+[\w-]*)+$/.test(s) && /[.#>[\]]/.test(s) && !/ [a-záéíóúñ]{3,} /.test(s)) return false; // selectores
   return /\s/.test(s) || LETRAS_ES.test(s) || /^[A-ZÁÉÍÓÚÑ¿¡][a-záéíóúñ]/.test(s);
 }
 

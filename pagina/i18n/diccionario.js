@@ -50,6 +50,8 @@ const BASE = {
   'Enviar': 'Send',
   'Detener': 'Stop',
   'Respondiendo en otra pestaña…': 'Answering in another tab…',
+  'Ir a escribir': 'Skip to the message box',
+  'Conversación': 'Chat',
   'Brisel funciona en tu equipo: lo que escribes no se envía a ningún servidor.':
     'Brisel runs on your computer: what you write isn\'t sent to any server.',
   'Cerrar': 'Close',
@@ -786,6 +788,8 @@ const DESARROLLADORES = {
   'Por millón de tokens, IVA incluido. Un mensaje corto con su respuesta usa unos 1.000–2.000 tokens.':
     'Per million tokens, VAT included. A short message with its answer uses about 1,000–2,000 tokens.',
   'Últimos 30 días': 'Last 30 days',
+  'Panel de desarrolladores': 'Developer panel',
+  'Sin movimientos.': 'No transactions.',
   'Tus claves': 'Your keys',
   '+ Widget para tu web': '+ Widget for your website',
   '+ Clave de API': '+ API key',

@@ -70,10 +70,10 @@ export function idiomaPanel(lengua) {
 export const TEXTOS = {
   es: { cerrar: 'Cerrar el chat', entrada: 'Escribe un mensaje…', enviar: 'Enviar',
     error: 'No se pudo obtener respuesta. Inténtalo de nuevo.', noDisponible: 'Este asistente no está disponible ahora mismo.',
-    pie: 'Con la tecnología de', abrir: 'Abrir chat' },
+    pie: 'Con la tecnología de', abrir: 'Abrir chat', marca: 'Brisel IA' },
   en: { cerrar: 'Close chat', entrada: 'Type a message…', enviar: 'Send',
     error: 'Couldn\'t get an answer. Try again.', noDisponible: 'This assistant isn\'t available right now.',
-    pie: 'Powered by', abrir: 'Open chat' },
+    pie: 'Powered by', abrir: 'Open chat', marca: 'Brisel AI' },
 };
 
 const ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };

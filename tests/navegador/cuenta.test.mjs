@@ -53,7 +53,8 @@ test('escritorio: conectar con un solo código, «Tu cuenta» y desconectar solo
     assert.equal(await abierto(pagina, 'dlgVincular'), false);
     assert.equal(await pagina.textContent('#zonaCuenta .cuenta b'), 'Ana Prueba');
     assert.equal(await pagina.textContent('#zonaCuenta .cuenta small'), '3 de 20 mensajes hoy');
-    assert.equal(await pagina.getAttribute('#zonaCuenta .cuenta', 'aria-label'), 'Tu cuenta');
+    // Se llama «Tu cuenta» y, detrás, lo que enseña.
+    assert.equal(await pagina.getByRole('button', { name: /^Tu cuenta\s*Ana Prueba\s*3 de 20 mensajes hoy/ }).count(), 1);
 
     await pagina.click('#zonaCuenta .cuenta');
     await pagina.waitForSelector('#dlgMiCuenta[open]');

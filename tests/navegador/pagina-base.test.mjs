@@ -174,7 +174,8 @@ test('disposición: cajón en estrecho, estados preparando y vacío, impresión 
       return {
         lateral: Math.round(caja('#lateral').width),
         posicion: getComputedStyle(document.querySelector('#lateral')).position,
-        menu: vis('#menuMovil'), etq: vis('#modos .etq'), compositor: vis('.compositor'), atajos: vis('#atajos'),
+        // El texto de los modos en estrecho no se ve pero sigue dando nombre a sus botones.
+        menu: vis('#menuMovil'), etq: caja('#modos .etq').width > 1 && vis('#modos .etq'), compositor: vis('.compositor'), atajos: vis('#atajos'),
         atajosY: caja('#atajos').top, cajaY: caja('#caja').top,
       };
     });

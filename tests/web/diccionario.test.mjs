@@ -44,6 +44,8 @@ test('un texto que pierde su entrada sale con su archivo y línea; uno con cifra
 test('el recolector ve el marcado, los avisos y lo que se compone; no ve código, claves ni lo que ya va en inglés', () => {
   for (const [codigo, esperado] of [
     ["aviso('Nombre guardado'); confirm('¿Seguro?');", ['Nombre guardado', '¿Seguro?']],
+    // Una frase corta sin tildes no es un selector aunque acabe en punto; un selector sigue sin serlo.
+    ["const td = el('td', 'vacio', 'Sin movimientos.'); el.querySelector('.lista .fila.activa');", ['Sin movimientos.']],
     // Marcado: cada nodo de texto por separado y los cuatro atributos; lo propio no.
     [`el.innerHTML = '<p class="nota">Escribe <b>BORRAR</b> para confirmar</p>'
       + '<input placeholder="Tu nombre" title="Nombre"><span data-sin-traducir>Ana <i>López</i></span><code>npm run</code>';`,

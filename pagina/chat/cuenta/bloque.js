@@ -20,7 +20,10 @@ export function esEscritorio() {
 }
 
 function htmlConUsuario(info, u) {
-  return '<button type="button" class="cuenta" aria-label="Tu cuenta">'
+  // El nombre accesible es «Tu cuenta» (oculto a la vista) seguido de lo que se ve: quien lo pide
+  // por voz con lo que lee lo encuentra.
+  return '<button type="button" class="cuenta" aria-haspopup="dialog">'
+    + '<span class="sr">Tu cuenta</span>'
     + '<span class="avatar" aria-hidden="true"></span>'
     + '<span class="cuentaTxt"><b data-sin-traducir>' + esc(nombreVisible(u)) + '</b>'
     + '<small>' + esc(textoUsoHoy(u)) + '</small></span>'

@@ -1,5 +1,6 @@
 // Menú flotante junto a un botón.
 import { esc } from '../../comun/escapar.js';
+import { tecladoMenu } from '../../comun/menu-teclado.js';
 
 const MENU_ALTO_MIN = 160;
 const MENU_MARGEN = 8;
@@ -14,7 +15,6 @@ export function menuFlotante(ancla, opciones) {
   const menu = document.createElement('div');
   menu.className = 'menuFlot';
   menu.setAttribute('role', 'menu');
-  const botones = [];
   for (const op of opciones || []) {
     const b = document.createElement('button');
     b.type = 'button';
@@ -24,10 +24,10 @@ export function menuFlotante(ancla, opciones) {
     b.innerHTML = (op.ico || '') + '<span class="mfTxt"><span class="mfTit">' + esc(op.texto) + '</span>' +
       (op.desc ? '<span class="mfDesc">' + esc(op.desc) + '</span>' : '') + '</span>';
     b.addEventListener('click', () => {
-      cerrar(false);
+      // El foco vuelve al botón antes de la acción: un diálogo que abra lo devolverá allí.
+      cerrar(true);
       if (typeof op.accion === 'function') op.accion();
     });
-    botones.push(b);
     menu.appendChild(b);
   }
   document.body.appendChild(menu);
@@ -50,25 +50,9 @@ export function menuFlotante(ancla, opciones) {
   const alPulsar = (e) => {
     if (!menu.contains(e.target) && !ancla.contains(e.target)) cerrar(false);
   };
-  const alTecla = (e) => {
-    if (e.key === 'Escape') {
-      // El Escape es del menú: no detiene la respuesta en curso.
-      e.preventDefault();
-      e.stopPropagation();
-      cerrar(true);
-    } else if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
-      if (!botones.length) return;
-      e.preventDefault();
-      const actualB = botones.indexOf(document.activeElement);
-      const paso = e.key === 'ArrowDown' ? 1 : -1;
-      const siguiente = actualB < 0 ? (paso > 0 ? 0 : botones.length - 1) : (actualB + paso + botones.length) % botones.length;
-      botones[siguiente].focus();
-    }
-  };
   const alRedimensionar = () => cerrar(false);
   // La pulsación que abrió el menú no lo cierra: se escucha desde el momento siguiente.
   const espera = setTimeout(() => document.addEventListener('pointerdown', alPulsar, true), 0);
-  document.addEventListener('keydown', alTecla, true);
   window.addEventListener('resize', alRedimensionar);
 
   function cerrar(devolverFoco) {
@@ -76,12 +60,12 @@ export function menuFlotante(ancla, opciones) {
     menuAbierto = null;
     clearTimeout(espera);
     document.removeEventListener('pointerdown', alPulsar, true);
-    document.removeEventListener('keydown', alTecla, true);
+    soltarTeclado();
     window.removeEventListener('resize', alRedimensionar);
     menu.remove();
     if (devolverFoco && ancla.focus) ancla.focus();
   }
   menuAbierto = { menu, cerrar };
-  if (botones.length) botones[0].focus();
+  const soltarTeclado = tecladoMenu(menu, ancla, cerrar);
   return menu;
 }

@@ -182,7 +182,8 @@ export function pintarIdioma() {
   b.textContent = otro.toUpperCase();
   b.lang = otro;
   b.title = etiqueta;
-  b.setAttribute('aria-label', etiqueta);
+  // El nombre lleva también lo que se ve («EN»), para quien manda por voz lo que lee.
+  b.setAttribute('aria-label', otro.toUpperCase() + ' · ' + etiqueta);
 }
 function cambiarDeIdioma() {
   if (typeof window.cambiarIdioma === 'function') window.cambiarIdioma(EN_() ? 'es' : 'en');

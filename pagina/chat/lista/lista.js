@@ -180,6 +180,8 @@ function abrirConv(id) {
   cerrarLateral();
   pintarLista();
   pintarChat();
+  // La fila pulsada se vuelve a dibujar: el foco pasa a la entrada, como en una conversación nueva.
+  $('#entrada')?.focus();
 }
 function renombrar(c) {
   const r = prompt('Nombre de la conversación:', c.titulo || '');

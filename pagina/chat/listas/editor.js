@@ -82,7 +82,8 @@ async function operar(cuerpoOp) {
 }
 
 function filaElemento(item) {
-  const casilla = el('input', { type: 'checkbox', checked: item.h, attrs: { 'aria-label': item.t } });
+  // Su nombre es el texto de la etiqueta que la envuelve, que la capa de idioma no toca.
+  const casilla = el('input', { type: 'checkbox', checked: item.h });
   const texto = sinTraducir('span', item.t, { className: 'lsTexto' });
   texto.classList.toggle('hecho', item.h);
   // Se tacha al momento; la copia cambia con lo que conteste la nube, y si falla, al repintar
@@ -159,7 +160,7 @@ function bloqueCompartir() {
 function campoTitulo() {
   const id = copia.id;
   const campo = el('input', { type: 'text', className: 'lsTitulo', maxLength: MAX_TITULO, value: copia.titulo,
-    attrs: { 'aria-label': 'Título', 'data-sin-traducir': true } });
+    attrs: { 'aria-label': 'Título' } });
   campo.addEventListener('input', () => {
     if (!esta(id)) return;
     copia.titulo = campo.value;

@@ -46,8 +46,10 @@ export async function abrirRecordatorios() {
 }
 
 function fila(r) {
-  const borrar = el('button', { type: 'button', className: 'btn suave peq', textContent: 'Borrar',
-    attrs: { 'aria-label': (EN_() ? 'Delete: ' : 'Borrar: ') + r.texto } });
+  // El nombre lleva el texto del recordatorio tal cual: el botón entero queda fuera de la capa de
+  // idioma y se escribe ya en el idioma de la interfaz.
+  const borrar = el('button', { type: 'button', className: 'btn suave peq', textContent: EN_() ? 'Delete' : 'Borrar',
+    attrs: { 'aria-label': (EN_() ? 'Delete: ' : 'Borrar: ') + r.texto, 'data-sin-traducir': true } });
   borrar.addEventListener('click', async () => {
     borrar.disabled = true;
     const texto = await enviar({ accion: 'borrar', id: r.id });

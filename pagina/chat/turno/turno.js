@@ -1,5 +1,6 @@
 // Un turno de conversación: enviar, recibir, regenerar y editar.
 import { vivoAtrasado } from '../hilo/vivo.js';
+import { anunciarRespuesta } from '../hilo/anuncio.js';
 import { cederTurno } from '../../comun/ceder-turno.js';
 import { hayGancho, lanzarGancho } from '../../comun/ganchos.js';
 import { pintarAdjuntos } from '../adjuntos/adjuntos.js';
@@ -314,6 +315,7 @@ async function responder(c) {
   lanzarGancho('verCompartir');
   const n = nodoVivo();
   if (n) repintar(n, m, i, false);
+  anunciarRespuesta(n);
   // Guardar una respuesta larga va en otra tarea que el dibujo final: juntos no cabrían en un
   // fotograma. El botón vuelve a «Enviar» cuando ya está guardada.
   await cederTurno();

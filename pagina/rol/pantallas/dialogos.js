@@ -9,6 +9,7 @@ import { LL, T, idi } from './idioma.js';
 import { irA } from './pantallas.js';
 import { cambiarLeyenda, empezarJuego, pintarNuevas } from './juego.js';
 import { pintarLeyendas } from './inicio.js';
+import { tecladoMenu } from '../../comun/menu-teclado.js';
 import { cuerpoCompartir, enlacesEnvio, hayNarracion } from '../motor/compartir.js';
 
 function abrir(id) {
@@ -16,8 +17,17 @@ function abrir(id) {
   if (!d.open) d.showModal();
 }
 
-function cerrarMenu() {
+let soltarMenu = null;
+function abrirMenu() {
+  mostrar('menu', true);
+  soltarMenu = tecladoMenu($('menu'), $('btnMenu'), cerrarMenu);
+}
+// `devolverFoco`: el foco vuelve al botón del menú (y de ahí lo recuperan los diálogos al cerrarse).
+function cerrarMenu(devolverFoco = false) {
   mostrar('menu', false);
+  soltarMenu?.();
+  soltarMenu = null;
+  if (devolverFoco) $('btnMenu').focus();
 }
 
 // El archivo se llama como la leyenda cuyo código está en el diálogo, que no tiene por qué ser la activa.
@@ -117,7 +127,7 @@ async function crearEnlace() {
 }
 
 export function accionMenu(que) {
-  cerrarMenu();
+  cerrarMenu(true);
   if (!S.P && que !== 'cerrar') return;
   switch (que) {
     case 'compartir': return abrirCompartir();
@@ -136,7 +146,8 @@ export function accionMenu(que) {
 export function conectarDialogos() {
   $('btnMenu').addEventListener('click', (ev) => {
     ev.stopPropagation();
-    mostrar('menu', $('menu').classList.contains('oculto'));
+    if ($('menu').classList.contains('oculto')) abrirMenu();
+    else cerrarMenu(true);
   });
   document.addEventListener('click', (ev) => {
     if (!ev.target.closest('#menu')) cerrarMenu();

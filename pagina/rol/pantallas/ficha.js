@@ -25,12 +25,12 @@ function pestanaFicha(P) {
     + fila(LL('MISIÓN', 'QUEST'), P.mision || '—')
     + fila(LL('ALIADOS', 'ALLIES'), P.aliados.length ? P.aliados.join(', ') : '—')
     + fila(LL('TURNO', 'TURN'), String(P.turno));
-  h += `<h4>${esc(LL('INVENTARIO', 'INVENTORY'))}</h4>`;
+  h += `<h3>${esc(LL('INVENTARIO', 'INVENTORY'))}</h3>`;
   if (!P.inv.length) return h + `<p class="vacio">${esc(LL('Vacío.', 'Empty.'))}</p>`;
   P.inv.forEach((o, i) => {
     const boton = o.t === 'cura' || o.t === 'energia' ? LL('Usar', 'Use') : o.t === 'arma' || o.t === 'armadura' ? LL('Equipar', 'Equip') : '';
     h += `<div class="obj"><div><b>${esc(o.n)}${o.c > 1 ? ' ×' + o.c : ''}</b><small>${esc(descObj(P, o, idi()))}</small></div>`
-      + (boton ? `<button type="button" class="btn mini" data-obj="${i}">${esc(boton)}</button>` : '') + '</div>';
+      + (boton ? `<button type="button" class="btn mini" data-obj="${i}" aria-label="${esc(boton)}: ${esc(o.n)}">${esc(boton)}</button>` : '') + '</div>';
   });
   return h;
 }
@@ -44,7 +44,7 @@ function pestanaMapa(P) {
   }
   let h = '';
   for (const [f, lugares] of grupos) {
-    h += `<h4 style="color:${colorMundo(f)}">${esc(nombreFrag(f, idi()).toUpperCase())}</h4>`;
+    h += `<h3 style="color:${colorMundo(f)}">${esc(nombreFrag(f, idi()).toUpperCase())}</h3>`;
     for (const l of lugares) h += `<div class="lugar${l === P.lugar && f === P.fragmento ? ' aqui' : ''}">${l === P.lugar && f === P.fragmento ? '◉ ' : '· '}${esc(l)}</div>`;
   }
   return h;
@@ -69,7 +69,7 @@ export function pintarFicha() {
   const energia = P.nombreEnergia || LL('Energía', 'Energy');
   const pes = PESTANAS.find((p) => p[0] === S.pestana) ?? PESTANAS[0];
   $('ficha').innerHTML = `<div class="fichaCab"><div class="fondo">${escenaDe(P.fragmento)}</div>`
-    + `<div class="avatar">${esc((P.nombre[0] || '?').toUpperCase())}</div><div><b class="nombre">${esc(P.nombre)}</b>`
+    + `<div class="avatar">${esc((P.nombre[0] || '?').toUpperCase())}</div><div><h2 class="nombre" translate="no">${esc(P.nombre)}</h2>`
     + `<small>${esc(P.clase)} · ${esc(LL('Nivel', 'Level'))} ${P.nivel}</small></div></div>`
     + barra('vida', LL('VIDA', 'LIFE'), P.vida, P.vidaMax)
     + barra('energia', energia.toUpperCase(), P.energia, P.energiaMax)

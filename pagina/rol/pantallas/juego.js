@@ -232,7 +232,23 @@ export function conectarJuego() {
       redibujar();
     }
   });
-  const abrirFicha = () => document.body.classList.toggle('fichaAbierta');
-  $('btnFicha').addEventListener('click', abrirFicha);
-  $('estadoCompacto').addEventListener('click', abrirFicha);
+  $('btnFicha').addEventListener('click', () => alternarFicha());
+  $('estadoCompacto').addEventListener('click', () => alternarFicha());
+  // Escape cierra la ficha del móvil y devuelve el foco al botón que la abrió.
+  $('ficha').addEventListener('keydown', (ev) => {
+    if (ev.key === 'Escape' && document.body.classList.contains('fichaAbierta')) {
+      ev.preventDefault();
+      alternarFicha(false);
+    }
+  });
+}
+
+// La ficha en pantallas estrechas es un cajón: abierta recibe el foco; cerrada, la hoja la saca
+// del orden de tabulación.
+export function alternarFicha(abrir = !document.body.classList.contains('fichaAbierta')) {
+  const estaba = document.body.classList.contains('fichaAbierta');
+  document.body.classList.toggle('fichaAbierta', abrir);
+  $('btnFicha').setAttribute('aria-expanded', String(abrir));
+  if (abrir && !estaba) $('ficha').focus();
+  else if (!abrir && estaba && $('ficha').contains(document.activeElement)) $('btnFicha').focus();
 }

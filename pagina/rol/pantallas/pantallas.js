@@ -15,8 +15,18 @@ export function irA(id) {
   mostrar('btnFicha', juego);
   document.body.classList.toggle('enJuego', juego);
   document.body.classList.remove('fichaAbierta');
+  $('btnFicha').setAttribute('aria-expanded', 'false');
   alEntrar.get(id)?.();
   if (juego) setTimeout(() => $('accion').focus(), 50);
-  else window.scrollTo(0, 0);
+  else {
+    window.scrollTo(0, 0);
+    // El foco no se queda en lo que acaba de ocultarse: pasa al título de la pantalla nueva.
+    const activo = document.activeElement;
+    if (!activo || activo === document.body || !activo.checkVisibility?.()) {
+      const destino = $(id).querySelector('h2') ?? $(id).querySelector('button');
+      if (destino?.tagName === 'H2') destino.tabIndex = -1;
+      destino?.focus();
+    }
+  }
   S.pantalla = id;
 }

@@ -1,6 +1,6 @@
 // widget.js: el botón de chat y su panel en la web de quien lo pega. Corre en una página ajena:
 // no toca nada suyo salvo el contenedor que añade y la marca que evita una segunda copia.
-import { COLOR_DEF, MENSAJE_CERRAR, PREFIJO, TEXTOS, claveValida, colorValido, ladoDe, tinta } from '../reglas.js';
+import { COLOR_DEF, MENSAJE_CERRAR, PREFIJO, TEXTOS, claveValida, colorValido, idiomaPanel, ladoDe, tinta } from '../reglas.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 const ICONOS = {
@@ -43,6 +43,8 @@ function arrancar() {
   const lado = ladoDe(guion.getAttribute('data-posicion'));
   const etiqueta = (guion.getAttribute('data-texto') || '').trim();
   const ink = tinta(color);
+  // Los textos propios del botón, en el idioma del visitante como los del panel.
+  const textos = TEXTOS[idiomaPanel(navigator.language)];
 
   const caja = document.createElement('div');
   Object.assign(caja.style, {
@@ -73,7 +75,7 @@ function arrancar() {
       boton.appendChild(t);
     }
     boton.style.padding = conTexto ? '0 20px 0 16px' : '0';
-    boton.setAttribute('aria-label', etiqueta || TEXTOS.es.abrir);
+    boton.setAttribute('aria-label', abierto ? textos.cerrar : etiqueta || textos.abrir);
     boton.setAttribute('aria-expanded', String(abierto));
   };
   const colocar = () => {
@@ -89,6 +91,7 @@ function arrancar() {
     boton.style.display = abierto && estrecha ? 'none' : 'flex';
   };
   const poner = (abrir) => {
+    const cerrando = abierto && !abrir;
     abierto = abrir;
     if (abierto && !marco) {
       marco = document.createElement('iframe');
@@ -100,6 +103,9 @@ function arrancar() {
     }
     pintarBoton();
     colocar();
+    // Abierto, el foco entra en el panel; cerrado, vuelve al botón (el panel ya no se ve).
+    if (abierto) marco.focus();
+    else if (cerrando) boton.focus();
   };
   boton.addEventListener('click', () => poner(!abierto));
   window.addEventListener('resize', colocar);

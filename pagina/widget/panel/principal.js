@@ -71,6 +71,7 @@ function arrancar() {
   $('enviar').setAttribute('aria-label', T.enviar);
   $('enviar').title = T.enviar;
   $('pie').textContent = T.pie;
+  $('marca').textContent = T.marca;
   $('panel').hidden = false;
 
   const almacen = claveAlmacen(config.clave);
@@ -145,7 +146,13 @@ function arrancar() {
     if (e.key === 'Enter' && !e.shiftKey && !e.isComposing) { e.preventDefault(); enviar(); }
   });
   entrada.addEventListener('input', crecer);
-  $('cerrar').addEventListener('click', () => window.parent.postMessage(MENSAJE_CERRAR, '*'));
+  const cerrar = () => window.parent.postMessage(MENSAJE_CERRAR, '*');
+  $('cerrar').addEventListener('click', cerrar);
+  // Escape cierra el panel desde cualquier sitio de él; al volver a abrirlo, el foco va a la entrada.
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && !e.isComposing) { e.preventDefault(); cerrar(); }
+  });
+  window.addEventListener('focus', () => { if (!document.activeElement || document.activeElement === document.body) entrada.focus(); });
   entrada.focus();
 }
 
