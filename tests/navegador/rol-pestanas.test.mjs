@@ -59,7 +59,7 @@ test('una leyenda jugada, renombrada y borrada en dos pestañas', async () => {
     await B.click('[data-menu="leyendas"]');
     B.once('dialog', (d) => d.accept('Nueva ' + v));
     await tarjeta(B, nombre).locator('[data-gestion="renombrar"]').click();
-    await hastaQue(async () => (await A.textContent('#ficha .fichaCab b')) === 'Nueva ' + v, { que: 'el nombre nuevo en A' });
+    await hastaQue(async () => (await A.textContent('#ficha .fichaCab .nombre')) === 'Nueva ' + v, { que: 'el nombre nuevo en A' });
     await jugar(A, 'Exploro de nuevo');
     P = await guardada(A, 'Nueva ' + v);
     assert.equal(P?.turno, 5, 'el turno de A se guarda con el nombre nuevo');
