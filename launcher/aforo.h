@@ -1,0 +1,28 @@
+#pragma once
+// El aforo de conexiones del servidor: cuántas hay abiertas y cuáles solo esperan su siguiente
+// petición. Con el aforo lleno, una conexión nueva desaloja a la que más tiempo lleva esperando
+// sin mandar nada útil, así la página (latido incluido) siempre entra; solo si todas están
+// atendiendo una petición, la nueva se rechaza.
+#include <cstddef>
+
+// Fija cuántas conexiones caben; se llama una vez al arrancar.
+void fijarAforo(std::size_t maximo);
+std::size_t aforo();
+
+// Intenta hacer sitio a una conexión nueva. Falso si está lleno de conexiones ocupadas.
+bool entrarConexion();
+// La conexión terminó y su descriptor ya se cerró.
+void salirConexion();
+
+// Mientras exista, el descriptor se puede desalojar (cerrar su lectura desde otro hilo). Se
+// destruye antes de cerrar el descriptor.
+class EsperaDesalojable {
+ public:
+  explicit EsperaDesalojable(int descriptor);
+  ~EsperaDesalojable();
+  EsperaDesalojable(const EsperaDesalojable&) = delete;
+  EsperaDesalojable& operator=(const EsperaDesalojable&) = delete;
+
+ private:
+  int descriptor_;
+};
