@@ -10,6 +10,7 @@ import { conectarJuego, empezarJuego } from './pantallas/juego.js';
 import { abrirCargar, accionMenu, conectarDialogos, pedirGuardar } from './pantallas/dialogos.js';
 import { ponerPedidos } from './pantallas/pedidos.js';
 import { conectarInterruptor, detectarMotor, refrescarTurnos } from './motor/eleccion.js';
+import { latirSiLanzador } from '../comun/latido.js';
 
 function idioma() {
   let almacen = null;
@@ -63,6 +64,8 @@ async function arrancar() {
 
 async function arrancarPagina() {
   idioma();
+  // Servido por el lanzador, el juego lo mantiene en marcha como el chat.
+  latirSiLanzador();
   alEntrarEn('pInicio', () => {
     // Fuera de una partida el acento vuelve al verde de la marca (el del Mundo libre).
     ponerAcento('libre');
