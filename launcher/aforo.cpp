@@ -2,7 +2,7 @@
 
 #include <sys/socket.h>
 
-#include <chrono>
+#include <algorithm>
 #include <list>
 #include <mutex>
 
@@ -33,7 +33,7 @@ std::size_t aforo() {
   return estado().maximo;
 }
 
-bool entrarConexion() {
+bool entrarConexion(int descriptor) {
   Estado& e = estado();
   std::lock_guard g(e.cerrojo);
   if (e.abiertas >= e.maximo) {
@@ -44,13 +44,17 @@ bool entrarConexion() {
     e.esperando.pop_front();
   }
   ++e.abiertas;
+  // Hasta su primera petición es tan desalojable como cualquier otra que espera, también antes de
+  // que su hilo llegue a arrancar.
+  e.esperando.push_back(descriptor);
   return true;
 }
 
-void salirConexion() {
+void salirConexion(int descriptor) {
   bool vacio;
   {
     std::lock_guard g(estado().cerrojo);
+    if (descriptor >= 0) estado().esperando.remove(descriptor);
     vacio = --estado().abiertas == 0;
   }
   // Tras una ráfaga, la memoria que usaron sus hilos vuelve al sistema.
@@ -59,7 +63,8 @@ void salirConexion() {
 
 EsperaDesalojable::EsperaDesalojable(int descriptor) : descriptor_(descriptor) {
   std::lock_guard g(estado().cerrojo);
-  estado().esperando.push_back(descriptor_);
+  auto& lista = estado().esperando;
+  if (std::find(lista.begin(), lista.end(), descriptor_) == lista.end()) lista.push_back(descriptor_);
 }
 
 EsperaDesalojable::~EsperaDesalojable() {

@@ -9,10 +9,12 @@
 void fijarAforo(std::size_t maximo);
 std::size_t aforo();
 
-// Intenta hacer sitio a una conexión nueva. Falso si está lleno de conexiones ocupadas.
-bool entrarConexion();
-// La conexión terminó y su descriptor ya se cerró.
-void salirConexion();
+// Intenta hacer sitio a una conexión nueva, que queda desalojable hasta que lea su primera
+// petición. Falso si el aforo está lleno de conexiones ocupadas.
+bool entrarConexion(int descriptor);
+// La conexión terminó. Con su descriptor (aún abierto) si su hilo no llegó a atenderla; -1 si
+// ya se cerró (entonces ya no estaba entre las desalojables).
+void salirConexion(int descriptor);
 
 // Mientras exista, el descriptor se puede desalojar (cerrar su lectura desde otro hilo). Se
 // destruye antes de cerrar el descriptor.

@@ -344,17 +344,17 @@ void servir(int descriptorEscucha, Enrutador enrutar) {
 #ifdef SO_NOSIGPIPE
     ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &si, sizeof si);
 #endif
-    if (!entrarConexion()) {
+    if (!entrarConexion(fd)) {
       rechazarSinSitio(fd);
       continue;
     }
     // Sin hilo para ella (límite de hilos del usuario), esta conexión se cierra y se sigue sirviendo.
     if (!lanzarHiloSuelto([fd, enrutar] {
           atenderConexion(fd, enrutar);
-          salirConexion();
+          salirConexion(-1);
         })) {
+      salirConexion(fd);
       ::close(fd);
-      salirConexion();
     }
   }
 }
