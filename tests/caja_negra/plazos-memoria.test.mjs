@@ -11,6 +11,8 @@ import { arrancarMotorFalso } from '../falsos/motor.mjs';
 const MIB = 1024 * 1024;
 // Lo que puede quedar de más tras una ráfaga: cachés del asignador y poco más.
 const HOLGURA = 6 * MIB;
+// Con un sanitizador la memoria es la suya (cuarentenas, sombras): solo se miran los cortes.
+const MEMORIA_PROPIA = !['ASAN_OPTIONS', 'TSAN_OPTIONS'].some((v) => process.env[v]);
 
 let l;
 let motor;
@@ -83,6 +85,7 @@ test('cabeceras lentas o sin terminar: cortadas en el plazo con 408, y la memori
     }
     const vivo = await pedir(l.puerto, { ruta: '/app/info' });
     assert.equal(vivo.estado, 200, que);
+    if (!MEMORIA_PROPIA) continue;
     const despues = await memoriaVuelve(base);
     assert.ok(despues <= base + HOLGURA, `${que}: ${(despues / MIB).toFixed(1)} MiB tras el corte, ${(base / MIB).toFixed(1)} en reposo`);
   }
@@ -105,6 +108,7 @@ test('ráfaga de 200 respuestas en streaming y reposo: la memoria vuelve cerca d
   for (let vuelta = 0; vuelta < 3; vuelta++) {
     const r = await Promise.all(Array.from({ length: 200 }, una));
     assert.ok(r.every((x) => x.estado === 200 && x.lineas > 10), `vuelta ${vuelta}`);
+    if (!MEMORIA_PROPIA) continue;
     const despues = await memoriaVuelve(base);
     assert.ok(despues <= base + HOLGURA, `vuelta ${vuelta}: ${(despues / MIB).toFixed(1)} MiB tras la ráfaga, ${(base / MIB).toFixed(1)} en reposo`);
   }
