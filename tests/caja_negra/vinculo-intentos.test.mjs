@@ -3,6 +3,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import { Worker } from 'node:worker_threads';
 import path from 'node:path';
 import { arrancarLanzador, pedir, esperar } from '../comun/lanzador.mjs';
 import { arrancarNubeFalsa } from '../falsos/nube.mjs';
@@ -21,7 +23,7 @@ after(async () => {
 });
 
 const hilos = () => Number(/^Threads:\s+(\d+)/m.exec(readFileSync(`/proc/${l.proc.pid}/status`, 'utf8'))[1]);
-const vincular = async () => JSON.parse((await pedir(l.puerto, { metodo: 'POST', ruta: '/app/cuenta/vincular', cuerpo: '' })).texto);
+const vincular = async () => JSON.parse((await pedir(l.puerto, { metodo: 'POST', ruta: '/app/cuenta/vincular', cuerpo: '', ms: 20000 })).texto);
 const estado = async () => JSON.parse((await pedir(l.puerto, { ruta: '/app/cuenta/estado' })).texto);
 const sondeos = (pred = () => true) => nube.peticiones.filter((p) => p.nombre === 'dispositivo/estado' && pred(p));
 
@@ -57,6 +59,28 @@ test('60 intentos seguidos: queda un solo sondeo, y solo el último código vinc
   const r = await pedir(l.puerto, { ruta: '/nube/info' });
   assert.equal(r.estado, 200);
   assert.equal(nube.peticiones.at(-1).cabeceras.authorization, `Bearer ${token}`);
+});
+
+// Muchos intentos a la vez, con todos los núcleos ocupados: siempre queda uno solo sondeando.
+test('intentos simultáneos con la máquina ocupada: un solo sondeo, varias veces', async () => {
+  const ocupados = os.availableParallelism();
+  const bucles = Array.from({ length: ocupados }, () => new Worker('for (;;) {}', { eval: true }));
+  try {
+    const base = hilos();
+    for (let vuelta = 0; vuelta < 4; vuelta++) {
+      const codigos = (await Promise.all(Array.from({ length: 20 }, vincular))).map((j) => j.codigo);
+      assert.equal(new Set(codigos).size, 20, `vuelta ${vuelta}`);
+      await hastaQue(() => hilos() <= base + 1, `vuelta ${vuelta}: ${hilos()} hilos con ${base} antes`);
+      const desde = nube.peticiones.length;
+      await hastaQue(() => nube.peticiones.slice(desde).filter((p) => p.nombre === 'dispositivo/estado').length >= 2,
+        `vuelta ${vuelta}: dos sondeos`);
+      const sondeados = new Set(nube.peticiones.slice(desde).filter((p) => p.nombre === 'dispositivo/estado').map((p) => p.consulta.get('c')));
+      assert.equal(sondeados.size, 1, `vuelta ${vuelta}: sondean ${[...sondeados]}`);
+      assert.ok(codigos.includes([...sondeados][0]), `vuelta ${vuelta}`);
+    }
+  } finally {
+    await Promise.all(bucles.map((b) => b.terminate()));
+  }
 });
 
 test('un token que el almacén no admite: estado de error con su motivo, no "pendiente"', async () => {
