@@ -135,6 +135,8 @@ test('escritorio: un token que el equipo no puede guardar lo dice el diálogo, c
     const antes = e.nube.codigos.length;
     await pagina.click('#zonaCuenta [data-vincular]');
     await hastaQue(() => e.nube.codigos.length === antes + 1, { que: 'un código nuevo' });
+    // El código llega a la nube antes de que el diálogo lo muestre.
+    await pagina.waitForSelector('#dlgVincular[open] #estadoVincular');
     e.nube.confirmar();
     const motivo = 'No se pudo guardar la conexión en este equipo. Inténtalo de nuevo.';
     await pagina.waitForFunction((m) => document.getElementById('estadoVincular').textContent === m, motivo);
