@@ -11,7 +11,7 @@
 namespace {
 struct Estado {
   std::mutex cerrojo;
-  std::size_t maximo = 256;
+  std::size_t maximo = 1024;
   std::size_t abiertas = 0;
   // Las que esperan petición, de la más antigua a la más nueva.
   std::list<int> esperando;

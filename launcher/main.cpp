@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   limitarZonasMemoria();
   // Cada conexión puede llevar la suya hacia el motor o la nube; queda margen para lo demás.
   const long descriptores = elevarLimiteDescriptores();
-  fijarAforo(static_cast<std::size_t>(std::clamp((descriptores - 64) / 3, 16L, 256L)));
+  fijarAforo(static_cast<std::size_t>(std::clamp((descriptores - 64) / 3, 16L, 1024L)));
 
   Ajustes& a = ajustes();
   a.sinNavegador = argc > 1 && std::string_view(argv[1]) == "--sin-navegador";
