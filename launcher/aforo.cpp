@@ -28,11 +28,6 @@ void fijarAforo(std::size_t maximo) {
   estado().maximo = maximo;
 }
 
-std::size_t aforo() {
-  std::lock_guard g(estado().cerrojo);
-  return estado().maximo;
-}
-
 bool entrarConexion(int descriptor) {
   Estado& e = estado();
   std::lock_guard g(e.cerrojo);

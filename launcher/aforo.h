@@ -7,7 +7,6 @@
 
 // Fija cuántas conexiones caben; se llama una vez al arrancar.
 void fijarAforo(std::size_t maximo);
-std::size_t aforo();
 
 // Intenta hacer sitio a una conexión nueva, que queda desalojable hasta que lea su primera
 // petición. Falso si el aforo está lleno de conexiones ocupadas.

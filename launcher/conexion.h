@@ -8,6 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/system/system_error.hpp>
+#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -42,7 +43,8 @@ inline bool esperarSocket(int fd, short eventos, Reloj::time_point limite) {
     if (quedan <= 0) return false;
     pollfd p{fd, eventos, 0};
     const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(quedan, 60000)));
-    if (r > 0) return true;
+    // Un error que no sea una señal lo dirá la lectura o la escritura que sigue.
+    if (r > 0 || (r < 0 && errno != EINTR)) return true;
   }
 }
 
