@@ -144,6 +144,7 @@ test('escritorio: un token que el equipo no puede guardar lo dice el diálogo, c
     await esperar(2500);
     assert.equal(consultas.length, alFallar, 'ninguna consulta tras el error');
     assert.equal(await abierto(pagina, 'dlgVincular'), true, 'el diálogo sigue abierto con el motivo');
+    await pagina.screenshot({ path: '/tmp/brisel-vincular-error.png' });
     assert.deepEqual(propios(), []);
   } finally {
     rmSync(carpeta, { force: true });

@@ -2,6 +2,7 @@
 // (sin él, el lanzador termina entre 90 y 101 s después del último latido del chat); y cuando el
 // lanzador ya no está, el turno lo dice en vez de ofrecer un reintento que no puede funcionar.
 import { test, before, after } from 'node:test';
+import { mkdirSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import { escenario, abrirChat } from './comun-chat.mjs';
 import { crearLeyenda, jugar } from './comun-rol.mjs';
@@ -11,7 +12,10 @@ import { LANZADOR_CERRADO } from '../../pagina/rol/pantallas/idioma.js';
 const TRES_MINUTOS = 180000;
 
 let e;
-before(async () => { e = await escenario(); });
+before(async () => {
+  mkdirSync('/tmp/rolfotos', { recursive: true });
+  e = await escenario();
+});
 after(async () => { await e?.cerrar(); });
 
 test('el juego solo mantiene vivo el lanzador tres minutos y dice cuándo se ha ido', { timeout: TRES_MINUTOS + 90000 }, async () => {
@@ -41,5 +45,6 @@ test('el juego solo mantiene vivo el lanzador tres minutos y dice cuándo se ha 
   const aviso = pagina.locator('#registro .ent.aviso').last();
   assert.equal(await aviso.locator('p').textContent(), LANZADOR_CERRADO.es);
   assert.equal(await aviso.locator('button').count(), 0);
+  await pagina.screenshot({ path: '/tmp/rolfotos/lanzador-cerrado.png' });
   assert.deepEqual(propios().filter((x) => !/Failed to fetch|ERR_CONNECTION_REFUSED|net::/.test(JSON.stringify(x))), []);
 });
