@@ -152,7 +152,7 @@ export function errorTurno(err, accion, inicio) {
     });
     botones.append(b);
   }
-  caja.append(botones);
+  if (botones.childElementCount) caja.append(botones);
   $('registro').append(caja);
   bajarAlFinal();
 }
