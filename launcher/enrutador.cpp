@@ -25,11 +25,11 @@ const std::vector<Ruta>& rutas() {
       {{"api"}, true, manejarMotor, 104857600, ""},
       {{"nube"}, true, manejarNube, 25165824, ""},
       {{"app", "cuenta", "vincular"}, false, manejarVincular, 0, "POST"},
-      {{"app", "cuenta", "estado"}, false, manejarEstadoCuenta, 0, ""},
+      {{"app", "cuenta", "estado"}, false, manejarEstadoCuenta, 0, "GET"},
       {{"app", "cuenta", "salir"}, false, manejarSalirCuenta, 0, "POST"},
       {{"app", "info"}, false, manejarInfo, 0, ""},
       {{"app", "latido"}, false, manejarLatido, 0, ""},
-      {{"app", "arrancar-motor"}, false, manejarArrancarMotor, 0, ""},
+      {{"app", "arrancar-motor"}, false, manejarArrancarMotor, 0, "GET"},
       {{"app", "salir"}, false, manejarSalir, 0, "POST"},
   };
   return tabla;
@@ -54,7 +54,11 @@ bool peticionLocal(const Peticion& pet) {
   const std::string host = cabecera(pet.cabeceras, "Host").value_or("");
   if (!host.starts_with("127.0.0.1:") && !host.starts_with("localhost:")) return false;
   const std::string origen = cabecera(pet.cabeceras, "Origin").value_or("");
-  return origen.empty() || origen == "http://" + host;
+  if (!origen.empty() && origen != "http://" + host) return false;
+  // Las imágenes, scripts y fetch no-cors de otra web no llevan Origin, pero el navegador dice
+  // de dónde vienen: solo pasan las de esta misma página o las que el usuario escribió.
+  const auto sitio = cabecera(pet.cabeceras, "Sec-Fetch-Site");
+  return !sitio || *sitio == "same-origin" || *sitio == "none";
 }
 
 std::optional<std::string> redireccionDeRuta(const Peticion& pet) {

@@ -64,7 +64,8 @@ bool admiteCuerpo(int estado) { return !(estado == 204 || estado == 304 || (esta
 void escribirEnSocket(Conexion& c, const auto& buffers) {
   if (c.fuera) return;
   beast::error_code ec;
-  net::write(c.sock, buffers, ec);
+  FlujoConPlazo flujo{c, kInactividadNavegador};
+  net::write(flujo, buffers, ec);
   if (ec) c.fuera = true;
 }
 

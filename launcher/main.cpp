@@ -1,6 +1,7 @@
 // Arranque del lanzador: una sola copia, el primer puerto libre, el cartel y el navegador.
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "aforo.h"
 #include "ajustes.h"
 #include "cliente_http.h"
 #include "constantes.h"
@@ -22,6 +24,10 @@ int main(int argc, char** argv) {
   // Un navegador que se va no debe matar el proceso al escribirle.
   std::signal(SIGPIPE, SIG_IGN);
   curl_global_init(CURL_GLOBAL_DEFAULT);
+  limitarZonasMemoria();
+  // Cada conexión puede llevar la suya hacia el motor o la nube; queda margen para lo demás.
+  const long descriptores = elevarLimiteDescriptores();
+  fijarAforo(static_cast<std::size_t>(std::clamp((descriptores - 64) / 3, 16L, 1024L)));
 
   Ajustes& a = ajustes();
   a.sinNavegador = argc > 1 && std::string_view(argv[1]) == "--sin-navegador";

@@ -50,10 +50,23 @@ size_t alRecibirCabecera(char* datos, size_t, size_t n, void* p) {
   return n;
 }
 
+// Un cambio de protocolo o un estado que HTTP no tiene no se puede pasar al navegador: cuenta
+// como si no hubiera respuesta.
+bool estadoReenviable(long codigo) { return codigo >= 200 && codigo <= 599; }
+
+// Lo único que las páginas piden por los proxies es JSON o líneas de JSON. Cualquier otra cosa
+// (un HTML con script, por ejemplo) saldría desde el origen del lanzador: va en un sandbox.
+bool tipoEsperado(std::string_view tipo) {
+  const std::string_view medio = recortar(tipo.substr(0, tipo.find(';')));
+  return igualesSinMayusculas(medio, "application/json") || igualesSinMayusculas(medio, "application/x-ndjson");
+}
+
 void empezarRespuesta(Estado& e) {
   if (e.empezada) return;
   e.empezada = true;
-  ponerCabecera(e.ix->respuesta, "Content-Type", e.tipo.value_or(""));
+  const std::string tipo = e.tipo.value_or("");
+  ponerCabecera(e.ix->respuesta, "Content-Type", tipo);
+  if (!tipoEsperado(tipo)) ponerCabecera(e.ix->respuesta, "Content-Security-Policy", "sandbox");
   fijarEstado(*e.ix, static_cast<int>(e.codigo));
 }
 
@@ -68,6 +81,7 @@ bool enviarLote(Estado& e) {
 
 size_t alRecibirCuerpo(char* datos, size_t, size_t n, void* p) {
   auto* e = static_cast<Estado*>(p);
+  if (!e->empezada && !estadoReenviable(e->codigo)) return 0;  // corta: no hay nada que pasar
   empezarRespuesta(*e);
   // Nunca más de un trozo retenido; el resto sale en cuanto curl termina la vuelta (sin esperar).
   if (e->lote.size() + n > e->trozo && !enviarLote(*e)) return 0;  // corta la transferencia
@@ -127,7 +141,7 @@ ResultadoReenvio reenviar(Intercambio& ix, const PeticionSaliente& p) {
   if (e.navegadorFuera && !e.empezada) return ResultadoReenvio::NavegadorSeFue;
   // Lo que no es una respuesta HTTP (basura, HTTP/0.9, una redirección a ftp://, un esquema que
   // libcurl no tiene permitido) es que no hubo respuesta, no un fallo al armar la petición.
-  if (!e.cabecerasCompletas && !e.empezada) return ResultadoReenvio::SinRespuesta;
+  if (!e.empezada && (!e.cabecerasCompletas || !estadoReenviable(e.codigo))) return ResultadoReenvio::SinRespuesta;
   empezarRespuesta(e);  // respuesta sin cuerpo
   // El otro servidor cayó a media respuesta (o se agotó el límite): el navegador debe verla
   // cortada, no terminada como si estuviera completa.

@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "aforo.h"
 #include "conexion.h"
 #include "hilo_suelto.h"
 #include "respuestas.h"
@@ -33,6 +34,10 @@ namespace {
 // Un cuerpo sobrante hasta este tamaño se lee y se tira; más largo, se cierra la conexión.
 constexpr std::size_t kDescartableMax = 256 * 1024;
 constexpr std::size_t kTrozoLectura = 64 * 1024;
+// Una conexión que no empieza su siguiente petición en este tiempo se cierra (también la nueva
+// que no manda nada); empezada, la sección de cabeceras entera tiene que llegar en el plazo.
+constexpr auto kEsperaEntrePeticiones = std::chrono::seconds(15);
+constexpr auto kPlazoCabeceras = std::chrono::seconds(5);
 
 // Respuesta del propio servidor a una petición mal formada; la conexión se cierra después.
 void rechazar(Conexion& c, int estado, std::string_view mensaje) {
@@ -77,7 +82,8 @@ bool leerCuerpo(Conexion& c, Analizador& p, std::size_t limite, std::string& cue
     p.get().body().data = cuerpo.data() + antes;
     p.get().body().size = quiero;
     beast::error_code ec;
-    http::read(c.sock, c.buf, p, ec);
+    FlujoConPlazo flujo{c, kInactividadNavegador};
+    http::read(flujo, c.buf, p, ec);
     if (ec == http::error::need_buffer) ec = {};
     cuerpo.resize(antes + quiero - p.get().body().size);
     if (ec) return false;
@@ -101,14 +107,23 @@ bool descartarCuerpo(Conexion& c, Analizador& p) {
 }
 
 // Trae al búfer la sección de cabeceras entera, o hasta saber que se rechaza. Nada si la
-// conexión se cerró sin dejar nada que juzgar.
-std::optional<SeccionCabeceras> traerCabeceras(Conexion& c) {
+// conexión se cerró (o se desalojó) sin dejar nada que juzgar; SinTerminar si se agotó el plazo.
+// Mientras espera, la conexión se puede desalojar para hacer sitio a otra.
+std::optional<SeccionCabeceras> traerCabeceras(Conexion& c, bool& sinTerminar) {
+  const EsperaDesalojable desalojable(c.sock.native_handle());
+  auto limite = Reloj::now() + (c.buf.size() > 0 ? kPlazoCabeceras : kEsperaEntrePeticiones);
   while (true) {
     const auto juicio = examinarCabeceras({static_cast<const char*>(c.buf.data().data()), c.buf.size()});
     if (juicio != SeccionCabeceras::Incompleta) return juicio;
+    if (!esperarSocket(c.sock.native_handle(), POLLIN, limite)) {
+      sinTerminar = c.buf.size() > 0;
+      return std::nullopt;
+    }
+    const bool primeros = c.buf.size() == 0;
     beast::error_code ec;
     const std::size_t n = c.sock.read_some(c.buf.prepare(16384), ec);
     c.buf.commit(n);
+    if (primeros && n > 0) limite = Reloj::now() + kPlazoCabeceras;
     if (ec) return c.buf.size() > 0 ? std::optional(SeccionCabeceras::Completa) : std::nullopt;  // lo juzga Beast
   }
 }
@@ -136,7 +151,9 @@ bool bienFormada(const Analizador& p, Peticion& pet, unsigned version) {
 // Lee las cabeceras de la siguiente petición. Falso si no hay petición que atender: la conexión
 // se cerró, o la petición ya se rechazó.
 bool leerPeticion(Conexion& c, Analizador& p, Peticion& pet) {
-  const auto seccion = traerCabeceras(c);
+  bool sinTerminar = false;
+  const auto seccion = traerCabeceras(c, sinTerminar);
+  if (sinTerminar) rechazar(c, 408, "408 Request Timeout");
   if (!seccion) return false;
   switch (*seccion) {
     case SeccionCabeceras::MalFormada:
@@ -154,7 +171,8 @@ bool leerPeticion(Conexion& c, Analizador& p, Peticion& pet) {
       break;
   }
   beast::error_code ec;
-  http::read_header(c.sock, c.buf, p, ec);
+  FlujoConPlazo flujo{c, kInactividadNavegador, Reloj::now() + kPlazoCabeceras};
+  http::read_header(flujo, c.buf, p, ec);
   if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset) return false;
   if (ec) {
     rechazar(c, ec == http::error::header_limit ? 431 : 400,
@@ -190,7 +208,8 @@ bool leerCuerpoDePeticion(Conexion& c, Analizador& p, std::size_t limite, Petici
     if (esperaContinuar && c.version >= 11) {
       http::response<http::empty_body> continuar{http::status::continue_, 11};
       beast::error_code ec;
-      http::write(c.sock, continuar, ec);
+      FlujoConPlazo flujo{c, kInactividadNavegador};
+      http::write(flujo, continuar, ec);
       if (ec) return false;
     }
     if (!leerCuerpo(c, p, limite, pet.cuerpo)) {
@@ -285,6 +304,24 @@ int escucharEnBucleLocal(int puerto) {
   return fd;
 }
 
+namespace {
+// Con todas las plazas atendiendo peticiones: un 503 sin esperar a nada (quien acepta no puede
+// bloquearse) y se cierra.
+void rechazarSinSitio(int fd) {
+  static constexpr std::string_view kRespuesta =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
+      "X-Content-Type-Options: nosniff\r\nRetry-After: 1\r\nConnection: close\r\nContent-Length: 24\r\n\r\n"
+      "503 Service Unavailable\n";
+  ::send(fd, kRespuesta.data(), kRespuesta.size(), MSG_DONTWAIT);
+  ::shutdown(fd, SHUT_WR);
+  // Lo que ya mandó se lee y se tira: cerrar con datos sin leer enviaría RST y perdería el 503.
+  char basura[4096];
+  while (::recv(fd, basura, sizeof basura, MSG_DONTWAIT) > 0) {
+  }
+  ::close(fd);
+}
+}  // namespace
+
 void servir(int descriptorEscucha, Enrutador enrutar) {
   while (true) {
 #ifdef __linux__
@@ -307,7 +344,17 @@ void servir(int descriptorEscucha, Enrutador enrutar) {
 #ifdef SO_NOSIGPIPE
     ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &si, sizeof si);
 #endif
+    if (!entrarConexion(fd)) {
+      rechazarSinSitio(fd);
+      continue;
+    }
     // Sin hilo para ella (límite de hilos del usuario), esta conexión se cierra y se sigue sirviendo.
-    if (!lanzarHiloSuelto([fd, enrutar] { atenderConexion(fd, enrutar); })) ::close(fd);
+    if (!lanzarHiloSuelto([fd, enrutar] {
+          atenderConexion(fd, enrutar);
+          salirConexion(-1);
+        })) {
+      salirConexion(fd);
+      ::close(fd);
+    }
   }
 }

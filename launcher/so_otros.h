@@ -34,7 +34,14 @@ Credencial borrarCredencial();
 // Carpeta de configuración del usuario, sin "/" final. Sin HOME: TMPDIR, o "/tmp".
 std::string carpetaConfiguracion();
 
+// La memoria del proceso: pocas zonas del asignador aunque haya muchos hilos (cada una se queda
+// con lo que usó), y devolver al sistema lo libre tras una ráfaga. Sin efecto donde no aplica.
+void limitarZonasMemoria();
+void devolverMemoriaLibre();
+
 // --- Común a POSIX ---
+// Sube el límite blando de descriptores abiertos hasta el duro. Devuelve el límite que queda.
+long elevarLimiteDescriptores();
 // Inicia un programa con la E/S estándar en /dev/null, sin esperarlo ni recogerlo.
 void lanzarSinEsperar(const std::vector<std::string>& argumentos);
 // Busca un ejecutable (archivo normal con permiso de ejecución) en los directorios de PATH.

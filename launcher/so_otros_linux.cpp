@@ -1,5 +1,7 @@
 #include <libsecret/secret.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <mutex>
 
@@ -112,3 +114,8 @@ Credencial borrarCredencial() {
   if (error) return clasificar(error);
   return borrada ? Credencial::Hecho : Credencial::NoEsta;
 }
+
+// Con una zona por hilo, cada ráfaga de conexiones deja memoria repartida que no vuelve.
+void limitarZonasMemoria() { ::mallopt(M_ARENA_MAX, 2); }
+
+void devolverMemoriaLibre() { ::malloc_trim(0); }

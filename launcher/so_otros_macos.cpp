@@ -98,3 +98,8 @@ Credencial borrarCredencial() {
   CFRelease(consulta);
   return clasificar(s);
 }
+
+// El asignador de macOS devuelve por sí mismo las páginas libres.
+void limitarZonasMemoria() {}
+
+void devolverMemoriaLibre() {}

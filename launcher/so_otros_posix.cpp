@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -159,4 +161,17 @@ std::string_view nombreArq() {
 void aviso(const std::string& linea) {
   std::fputs((linea + "\n").c_str(), stdout);
   std::fflush(stdout);
+}
+
+long elevarLimiteDescriptores() {
+  rlimit l{};
+  if (::getrlimit(RLIMIT_NOFILE, &l) != 0) return 256;
+  rlimit nuevo = l;
+  nuevo.rlim_cur = l.rlim_max;
+#ifdef OPEN_MAX
+  // macOS no admite un límite blando infinito ni por encima de OPEN_MAX.
+  if (nuevo.rlim_cur == RLIM_INFINITY || nuevo.rlim_cur > OPEN_MAX) nuevo.rlim_cur = OPEN_MAX;
+#endif
+  if (nuevo.rlim_cur > l.rlim_cur && ::setrlimit(RLIMIT_NOFILE, &nuevo) == 0) l = nuevo;
+  return l.rlim_cur == RLIM_INFINITY ? (1L << 20) : static_cast<long>(l.rlim_cur);
 }

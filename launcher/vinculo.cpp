@@ -49,7 +49,7 @@ void sondear(std::uint64_t intento, const std::string& codigo, const std::string
       ajustes().urlNube + "/nube/dispositivo/estado?c=" + codificar(codigo) + "&s=" + codificar(secreto);
   const AccionesToken acciones{guardarToken, revocarToken};
   while (std::chrono::steady_clock::now() < limite) {
-    std::this_thread::sleep_for(kEsperaSondeo);
+    if (!esperarSiguienteSondeo(intento, kEsperaSondeo)) return;
     const auto r = llamarNube("GET", url, nullptr, {});
     if (r && tratarSondeo(intento, r->cuerpo, acciones)) return;
   }
@@ -108,8 +108,10 @@ void manejarVincular(Intercambio& ix) {
 void manejarEstadoCuenta(Intercambio& ix) {
   const std::string estado = estadoVinculo();
   const bool conectada = estado == "ok" && !leerToken().empty();
+  nlohmann::json respuesta = {{"conectada", conectada}, {"estado", estado}};
+  if (estado == "error") respuesta["motivo"] = motivoVinculo();
   ponerCabecera(ix.respuesta, "Content-Type", "application/json");
-  escribir(ix, jsonLanzador({{"conectada", conectada}, {"estado", estado}}));
+  escribir(ix, jsonLanzador(respuesta));
 }
 
 void manejarSalirCuenta(Intercambio& ix) {

@@ -2,6 +2,7 @@
 // Todo sale de /nube/dev y cada cambio vuelve a pedir el registro entero; nada se guarda aquí.
 import { EN_ } from '../comun/idioma.js';
 import { urlWeb } from '../comun/url-segura.js';
+import { latirSiLanzador } from '../comun/latido.js';
 import { pedirDev } from './api.js';
 import { aviso } from './aviso.js';
 import { claveCreada } from './claves.js';
@@ -92,4 +93,5 @@ $('btnNuevoWidget').addEventListener('click', () => abrirClave('widget'));
 $('btnNuevaApi').addEventListener('click', () => abrirClave('api'));
 $('formRecarga').addEventListener('submit', recargar);
 vueltaDelPago();
+latirSiLanzador();
 cargar();

@@ -163,6 +163,7 @@ const CUENTA = {
   'Cancelar': 'Cancel',
   'No se pudo conectar con Brisel': 'Couldn\'t connect to Brisel',
   'El código ha caducado. Cierra y vuelve a intentarlo.': 'The code has expired. Close this and try again.',
+  'No se pudo guardar la conexión en este equipo. Inténtalo de nuevo.': 'Couldn\'t save the connection on this computer. Try again.',
   '¡Conectada!': 'Connected!',
   'No se pudo desconectar la app. Inténtalo de nuevo.': 'Couldn\'t disconnect the app. Please try again.',
   'App desconectada de tu cuenta': 'App disconnected from your account',

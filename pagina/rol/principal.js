@@ -11,6 +11,7 @@ import { abrirCargar, accionMenu, conectarDialogos, pedirGuardar } from './panta
 import { ponerPedidos } from './pantallas/pedidos.js';
 import { seguirOtrasPestanas } from './pantallas/pestanas.js';
 import { conectarInterruptor, detectarMotor, refrescarTurnos } from './motor/eleccion.js';
+import { latirSiLanzador } from '../comun/latido.js';
 
 function idioma() {
   let almacen = null;
@@ -64,6 +65,8 @@ async function arrancar() {
 
 async function arrancarPagina() {
   idioma();
+  // Servido por el lanzador, el juego lo mantiene en marcha como el chat.
+  latirSiLanzador();
   alEntrarEn('pInicio', () => {
     // Fuera de una partida el acento vuelve al verde de la marca (el del Mundo libre).
     ponerAcento('libre');

@@ -246,7 +246,7 @@ describe('un token de una instalación anterior, sin Secret Service', () => {
 });
 
 // Lo que ocupa el sitio del archivo o de su carpeta y no es del usuario: ni se lee ni se escribe
-// a través de ello. Guardar falla y la vinculación se queda "pendiente".
+// a través de ello. Guardar falla y la vinculación acaba en "error".
 describe('archivo del token en un sitio ajeno', () => {
   let nube, lanzador, carpeta, archivo;
   before(async () => {
@@ -282,7 +282,7 @@ describe('archivo del token en un sitio ajeno', () => {
       try {
         assert.equal(await tokenEnviado(lanzador, nube), undefined, destino);
         const { token, estado } = await vincularYConfirmar();
-        assert.equal(estado, '{"conectada":false,"estado":"pendiente"}\n', destino);
+        assert.equal(estado, '{"conectada":false,"estado":"error","motivo":"No se pudo guardar la conexión en este equipo. Inténtalo de nuevo."}\n', destino);
         // Nadie guarda el token emitido: no se deja válido en la nube.
         await esperarQue(() => nube.revocados.includes(token));
         assert.ok(lstatSync(archivo).isSymbolicLink(), destino);
@@ -306,7 +306,7 @@ describe('archivo del token en un sitio ajeno', () => {
     try {
       assert.equal(await tokenEnviado(lanzador, nube), undefined);
       const { token, estado } = await vincularYConfirmar();
-      assert.equal(estado, '{"conectada":false,"estado":"pendiente"}\n');
+      assert.equal(estado, '{"conectada":false,"estado":"error","motivo":"No se pudo guardar la conexión en este equipo. Inténtalo de nuevo."}\n');
       await esperarQue(() => nube.revocados.includes(token));
       assert.deepEqual(readdirSync(otra), ['cuenta.json']);
       assert.equal(readFileSync(path.join(otra, 'cuenta.json'), 'utf8'), '{"token":"tok-de-otra"}');
@@ -329,7 +329,7 @@ describe('archivo del token en un sitio ajeno', () => {
     try {
       assert.equal(await tokenEnviado(lanzador, nube), undefined);
       const { token, estado } = await vincularYConfirmar();
-      assert.equal(estado, '{"conectada":false,"estado":"pendiente"}\n');
+      assert.equal(estado, '{"conectada":false,"estado":"error","motivo":"No se pudo guardar la conexión en este equipo. Inténtalo de nuevo."}\n');
       await esperarQue(() => nube.revocados.includes(token));
       assert.equal(readFileSync(archivo, 'utf8'), '{"token":"tok-de-nobody"}');
       assert.deepEqual(readdirSync(dir), ['cuenta.json']);

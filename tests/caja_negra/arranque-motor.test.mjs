@@ -64,7 +64,8 @@ function preparar({ modo, retraso } = {}) {
   return { carpeta, env, arranques };
 }
 
-const arrancarMotor = (puerto) => pedir(puerto, { metodo: 'POST', ruta: '/app/arrancar-motor', ms: 120000 });
+// Con GET, como la página: la ruta no admite otro método.
+const arrancarMotor = (puerto) => pedir(puerto, { ruta: '/app/arrancar-motor', ms: 120000 });
 const sondas = (motor) => motor.peticiones.filter((p) => p.ruta === '/api/version').length;
 
 test('con el motor ya en marcha: {"ok":true} tras una sola sonda y nada se inicia', async () => {

@@ -3,11 +3,19 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { arrancarLanzador, crudo, analizarRespuestas, pedir, esperar } from '../comun/lanzador.mjs';
+import { arrancarNubeFalsa } from '../falsos/nube.mjs';
 
 let l;
-// La nube en un puerto cerrado: /nube/ contesta sin que nada salga de la máquina.
-before(async () => { l = await arrancarLanzador({ env: { BRISEL_WEB_NUBE: 'http://127.0.0.1:9' } }); });
-after(async () => { await l.parar(); });
+let nube;
+// La nube falsa en el bucle local: se ve qué le llega y nada sale de la máquina.
+before(async () => {
+  nube = await arrancarNubeFalsa();
+  l = await arrancarLanzador({ env: { BRISEL_WEB_NUBE: nube.url } });
+});
+after(async () => {
+  await l.parar();
+  await nube.cerrar();
+});
 
 const P = () => l.puerto;
 
@@ -19,7 +27,7 @@ const RUTAS = [
   ['GET', '/app/info', 200],
   ['POST', '/app/latido', 204],
   ['GET', '/api/tags', 502],  // sin motor
-  ['GET', '/nube/info', 200],  // sin nube: la respuesta fija
+  ['GET', '/nube/info', 200],
   ['GET', '/app/cuenta/estado', 200],
 ];
 
@@ -162,4 +170,76 @@ test('conexiones persistentes: varias peticiones seguidas en la misma conexión'
   const texto = buf.toString('latin1');
   const estados = [...texto.matchAll(/^HTTP\/1\.1 (\d+)/gm)].map((m) => Number(m[1]));
   assert.deepEqual(estados, [200, 200, 204]);
+});
+
+// Imágenes, scripts y fetch no-cors de otra web no llevan Origin, pero el navegador dice de dónde
+// vienen en Sec-Fetch-Site: solo pasan las de la propia página y las que escribe el usuario.
+test('tabla de Sec-Fetch-Site, en cada clase de ruta', async () => {
+  const propio = `http://127.0.0.1:${P()}`;
+  const casos = [
+    // [Sec-Fetch-Site, Origin, pasa]
+    ['cross-site', null, false],
+    ['cross-site', 'https://malvado.ejemplo', false],
+    ['same-site', null, false],  // otra web en otro puerto de la misma máquina
+    ['same-site', `http://127.0.0.1:${P() + 1}`, false],
+    ['same-site', propio, false],
+    ['', null, false],
+    ['none', null, true],  // escrita en la barra de direcciones, o abierta por el propio lanzador
+    ['same-origin', null, true],
+    ['same-origin', propio, true],
+  ];
+  for (const [metodo, ruta, estadoAlPasar] of [...RUTAS, ['GET', '/nube/historial?desde=0', 200]]) {
+    for (const [sitio, origen, pasa] of casos) {
+      const r = await pedir(P(), { metodo, ruta, cabeceras: { 'Sec-Fetch-Site': sitio, Origin: origen } });
+      const que = `${metodo} ${ruta} con ${sitio} / ${origen}`;
+      assert.equal(r.estado, pasa ? estadoAlPasar : 403, que);
+      if (!pasa) {
+        assert.equal(r.texto, 'prohibido\n', que);
+        assert.equal(r.cabeceras['x-frame-options'], undefined, que);
+      }
+    }
+  }
+});
+
+test('una imagen o un fetch no-cors de otra web nunca llega a la nube con el token del usuario', async () => {
+  const peticionesAntes = nube.peticiones.length;
+  const ajenas = [
+    { 'Sec-Fetch-Site': 'same-site', 'Sec-Fetch-Mode': 'no-cors', 'Sec-Fetch-Dest': 'image' },
+    { 'Sec-Fetch-Site': 'cross-site', 'Sec-Fetch-Mode': 'no-cors', 'Sec-Fetch-Dest': 'empty' },
+    { 'Sec-Fetch-Site': 'same-site', 'Sec-Fetch-Mode': 'no-cors', 'Sec-Fetch-Dest': 'script' },
+  ];
+  for (const cabeceras of ajenas) {
+    const r = await pedir(P(), { ruta: '/nube/historial?desde=0', cabeceras });
+    assert.equal(r.estado, 403, JSON.stringify(cabeceras));
+  }
+  // La misma petición desde la propia página sí llega: la nube falsa la habría visto.
+  const propia = await pedir(P(), { ruta: '/nube/historial?desde=1', cabeceras: { 'Sec-Fetch-Site': 'same-origin' } });
+  assert.equal(propia.estado, 200);
+  const llegadas = nube.peticiones.slice(peticionesAntes).filter((p) => p.nombre === 'historial');
+  assert.deepEqual(llegadas.map((p) => p.consulta.get('desde')), ['1']);
+});
+
+// Lo que cambia algo solo admite el método con el que lo pide la página; el latido, cualquiera.
+test('métodos de las rutas del lanzador', async () => {
+  const casos = [
+    // [método, ruta, estado]
+    ['GET', '/app/arrancar-motor', 200],
+    ['POST', '/app/arrancar-motor', 405],
+    ['PUT', '/app/arrancar-motor', 405],
+    ['GET', '/app/cuenta/estado', 200],
+    ['POST', '/app/cuenta/estado', 405],
+    ['DELETE', '/app/cuenta/estado', 405],
+    ['GET', '/app/cuenta/vincular', 405],
+    ['GET', '/app/cuenta/salir', 405],
+    ['GET', '/app/salir', 405],
+    ['GET', '/app/latido', 204],
+    ['POST', '/app/latido', 204],
+    ['HEAD', '/app/latido', 204],
+    ['DELETE', '/app/latido', 204],
+  ];
+  for (const [metodo, ruta, estado] of casos) {
+    const r = await pedir(P(), { metodo, ruta });
+    assert.equal(r.estado, estado, `${metodo} ${ruta}`);
+    if (estado === 405) assert.equal(r.texto, '\n', `${metodo} ${ruta}`);
+  }
 });

@@ -148,7 +148,7 @@ test('miembros en mayúsculas se aceptan; un código caducado lo dice el estado'
   assert.ok(existsSync(archivoToken));
 });
 
-test('un token con caracteres de control no se guarda: el estado sigue pendiente', async () => {
+test('un token con caracteres de control no se guarda: el estado dice el error y su motivo', async () => {
   const guardado = readFileSync(archivoToken, 'utf8');
   nube.responder('dispositivo/iniciar', { cuerpo: { codigo: 'MAL-1', secreto: 'x', url: 'https://nube.ejemplo.invalid/v' } });
   nube.responder('dispositivo/estado', { cuerpo: { estado: 'ok', token: 'tok\r\nX-Inyectada: 1' } });
@@ -157,7 +157,7 @@ test('un token con caracteres de control no se guarda: el estado sigue pendiente
   // Tras un "ok" el sondeo termina, se haya podido guardar o no.
   await esperar(2500);
   assert.equal(sondeosDe('MAL-1').length, 1);
-  assert.equal(await estado(), '{"conectada":false,"estado":"pendiente"}\n');
+  assert.equal(await estado(), '{"conectada":false,"estado":"error","motivo":"No se pudo guardar la conexión en este equipo. Inténtalo de nuevo."}\n');
   assert.equal(readFileSync(archivoToken, 'utf8'), guardado);
 });
 

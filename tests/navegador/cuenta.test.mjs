@@ -4,6 +4,8 @@
 // borrar la cuenta.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import path from 'node:path';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { escenario, abrirChat, arrancada, sembrar, hastaQue, apuntarAvisos, avisos, hastaAviso } from './comun-chat.mjs';
 
 let e;
@@ -119,6 +121,34 @@ test('escritorio: cancelar para el sondeo; un código caducado lo dice y no se p
     assert.equal(await abierto(pagina, 'dlgVincular'), true, 'el diálogo sigue abierto con el aviso');
     assert.deepEqual(propios(), []);
   } finally {
+    await pagina.close();
+  }
+});
+
+test('escritorio: un token que el equipo no puede guardar lo dice el diálogo, con su motivo', async () => {
+  // Donde va la carpeta del token hay un archivo: el lanzador no puede guardarlo.
+  const carpeta = path.join(e.carpeta.dir, 'home', '.config', 'Brisel');
+  const { pagina, consultas, propios } = await escritorio();
+  try {
+    rmSync(carpeta, { recursive: true, force: true });
+    mkdirSync(path.dirname(carpeta), { recursive: true });
+    writeFileSync(carpeta, 'no soy una carpeta');
+    const antes = e.nube.codigos.length;
+    await pagina.click('#zonaCuenta [data-vincular]');
+    await hastaQue(() => e.nube.codigos.length === antes + 1, { que: 'un código nuevo' });
+    // El código llega a la nube antes de que el diálogo lo muestre.
+    await pagina.waitForSelector('#dlgVincular[open] #estadoVincular');
+    e.nube.confirmar();
+    const motivo = 'No se pudo guardar la conexión en este equipo. Inténtalo de nuevo.';
+    await pagina.waitForFunction((m) => document.getElementById('estadoVincular').textContent === m, motivo);
+    const alFallar = consultas.length;
+    await esperar(2500);
+    assert.equal(consultas.length, alFallar, 'ninguna consulta tras el error');
+    assert.equal(await abierto(pagina, 'dlgVincular'), true, 'el diálogo sigue abierto con el motivo');
+    await pagina.screenshot({ path: '/tmp/brisel-vincular-error.png' });
+    assert.deepEqual(propios(), []);
+  } finally {
+    rmSync(carpeta, { force: true });
     await pagina.close();
   }
 });

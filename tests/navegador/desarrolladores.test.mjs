@@ -287,3 +287,14 @@ test('escritorio en inglés: el lanzador reenvía /nube/dev y la página queda e
     e.nube.salir();
   }
 });
+
+// Servido por el lanzador, el panel lo mantiene en marcha como el chat.
+test('escritorio: el panel manda el latido al lanzador', async () => {
+  const pagina = await e.nav.newPage();
+  const latidos = [];
+  pagina.on('request', (r) => { if (r.url().endsWith('/app/latido')) latidos.push(r.url()); });
+  await pagina.goto(e.url + '/desarrolladores.html');
+  await hastaQue(() => latidos.length > 0, { que: 'el primer latido' });
+  assert.deepEqual(latidos, [`${e.url}/app/latido`]);
+  await pagina.close();
+});

@@ -4,6 +4,15 @@
 
 #include "seccion_cabeceras.h"
 
+namespace {
+// Campos de 20 bytes hasta pasar de `bytes`.
+std::string camposCortos(std::size_t bytes) {
+  std::string s;
+  while (s.size() <= bytes) s += "X-Corto: 1234567890\r\n";
+  return s;
+}
+}  // namespace
+
 TEST(SeccionCabeceras, JuicioAntesDeBeast) {
   using S = SeccionCabeceras;
   const std::string h = "Host: 127.0.0.1:47821\r\n";
@@ -30,6 +39,9 @@ TEST(SeccionCabeceras, JuicioAntesDeBeast) {
       {linea + "X: " + std::string(kLimiteCampo - 2, 'v') + "\r\n\r\n", S::CampoLargo},
       {linea + std::string(kLimiteCampo + 1, 'n'), S::CampoLargo},
       {linea + std::string(70000, 'n') + ": x\r\n\r\n", S::CampoLargo},
+      // La línea a medias se mide desde su comienzo, no desde el del búfer: muchos campos cortos
+      // que juntos pasan de 32 KiB, y una línea corta sin terminar, aún esperan.
+      {linea + camposCortos(kLimiteCampo + 100) + "X-Ultima: a", S::Incompleta},
   };
   for (const auto& c : casos) EXPECT_EQ(examinarCabeceras(c.datos), c.esperado) << c.datos.substr(0, 60);
 

@@ -100,17 +100,20 @@ TEST(Vinculo, RespuestasDelSondeo) {
       {1, 1, "esto no es JSON", true, false, "pendiente", {}, {}},
       {1, 1, R"({"estado":"ok","token":"t1"})", true, true, "ok", {"t1"}, {}},
       {1, 1, R"({"ESTADO":"ok","Token":"t1"})", true, true, "ok", {"t1"}, {}},
-      // No se pudo guardar: sigue "pendiente" y el token emitido no queda vivo en la nube.
-      {1, 1, R"({"estado":"ok","token":"t1"})", false, true, "pendiente", {"t1"}, {"t1"}},
+      // No se pudo guardar: "error" (la página lo dice) y el token emitido no queda vivo en la nube.
+      {1, 1, R"({"estado":"ok","token":"t1"})", false, true, "error", {"t1"}, {"t1"}},
       // Lo que no puede ir en una cabecera no se manda; sin token no hay nada que revocar.
-      {1, 1, R"({"estado":"ok","token":"t\r\nX: 1"})", false, true, "pendiente", {"t\r\nX: 1"}, {}},
-      {1, 1, R"({"estado":"ok"})", false, true, "pendiente", {""}, {}},
+      {1, 1, R"({"estado":"ok","token":"t\r\nX: 1"})", false, true, "error", {"t\r\nX: 1"}, {}},
+      {1, 1, R"({"estado":"ok"})", false, true, "error", {""}, {}},
       {1, 1, R"({"estado":"caducado"})", true, true, "caducado", {}, {}},
       // Con un intento más nuevo, que el usuario puede estar confirmando, caducar el viejo no cuenta.
       {2, 1, R"({"estado":"caducado"})", true, true, "pendiente", {}, {}},
       {2, 2, R"({"estado":"caducado"})", true, true, "caducado", {}, {}},
-      // Confirmar cualquier código vincula: el usuario lo pidió.
-      {2, 1, R"({"estado":"ok","token":"t1"})", true, true, "ok", {"t1"}, {}},
+      // Solo vincula el código en curso: el token de uno anterior no se guarda y se revoca.
+      {2, 1, R"({"estado":"ok","token":"t1"})", true, true, "pendiente", {}, {"t1"}},
+      {2, 2, R"({"estado":"ok","token":"t2"})", true, true, "ok", {"t2"}, {}},
+      // El sondeo de un intento sustituido termina aunque su código siga esperando.
+      {2, 1, R"({"estado":"pendiente"})", true, true, "pendiente", {}, {}},
   };
   for (const auto& c : casos) {
     fijarEstadoVinculo("nada");
@@ -126,6 +129,7 @@ TEST(Vinculo, RespuestasDelSondeo) {
     };
     EXPECT_EQ(tratarSondeo(intentos[c.responde - 1], c.cuerpo, acciones), c.termina) << c.cuerpo;
     EXPECT_EQ(estadoVinculo(), c.estado) << c.cuerpo;
+    EXPECT_EQ(motivoVinculo().empty(), std::string(c.estado) != "error") << c.cuerpo;
     EXPECT_EQ(guardados, c.guardados) << c.cuerpo;
     EXPECT_EQ(revocados, c.revocados) << c.cuerpo;
   }

@@ -71,11 +71,12 @@ export async function vincular() {
   v.sondeo = setInterval(() => sondear(dlg, v), CADA_MS);
 }
 
-function caducado(dlg) {
+// El intento terminó sin conectar: se dice por qué, en el mismo sitio que la espera.
+function caducado(dlg, texto = CADUCADO) {
   const estado = dlg.querySelector('#estadoVincular');
   if (!estado) return;
   estado.classList.add('caducado');
-  estado.textContent = CADUCADO;
+  estado.textContent = texto;
 }
 
 async function sondear(dlg, v) {
@@ -110,6 +111,9 @@ async function sondear(dlg, v) {
   } else if (j.estado === 'caducado') {
     v.parar();
     caducado(dlg);
+  } else if (j.estado === 'error') {
+    v.parar();
+    caducado(dlg, typeof j.motivo === 'string' && j.motivo ? j.motivo : NO_CONECTA);
   }
 }
 

@@ -13,8 +13,8 @@ import { conv } from '../nucleo/conversaciones.js';
 import { M, MP, descargando, generando, info, instalados, motorListo, nubeOK, ponerInfo, ponerM, ponerMP, ponerNubeOK } from '../nucleo/estado.js';
 import { actualizarEnviar } from '../turno/turno.js';
 import { $ } from '../../comun/dom.js';
+import { ID_APLICACION } from '../../comun/latido.js';
 
-const ID_APLICACION = 'duziduz';
 const VIGIA_MS = 4000;
 // Con cualquiera de estas claves en la dirección no se intenta el inicio de sesión silencioso.
 const CLAVES_SIN_SSO = ['q', 'ver', 'login', 'pago', 'compra', 'astrel', 'c'];

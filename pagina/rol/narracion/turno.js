@@ -4,10 +4,11 @@ import { esc } from '../../comun/escapar.js';
 import { tirada } from '../reglas/dados.js';
 import { resolverTurno } from '../reglas/turno.js';
 import { $, S } from '../pantallas/estado.js';
-import { LL, idi } from '../pantallas/idioma.js';
+import { LANZADOR_CERRADO, LL, idi } from '../pantallas/idioma.js';
 import { htmlNarracion } from '../pantallas/historia.js';
 import { bajarAlFinal, cambiarLeyenda, efecto, pintarNuevas, ponerOcupado, redibujar } from '../pantallas/juego.js';
 import { ErrorNube, EN_BLANCO, SIN_CONTACTO, motorNube, motorPrivado, enIdioma } from './motores.js';
+import { lanzadorVivo } from '../../comun/latido.js';
 import { mensajesIA } from './mensajes.js';
 import { separar, textoVisible } from './separar.js';
 import { refrescarTurnos, enlaceCuenta } from '../motor/eleccion.js';
@@ -71,7 +72,9 @@ export async function turnoIA(accion, inicio) {
     if (!terminar()) return;
     ponerOcupado(false);
     if (yo.control.signal.aborted) return;
-    errorTurno(err, accion, inicio);
+    // Sin lanzador no hay máster ni reintento posible: se dice tal cual.
+    const cerrado = S.lanzador && !(err instanceof ErrorNube) && !(await lanzadorVivo());
+    errorTurno(cerrado ? { lanzadorCerrado: true } : err, accion, inicio);
     return;
   }
   if (!terminar()) return;
@@ -105,6 +108,8 @@ export function errorTurno(err, accion, inicio) {
     codigo = err.codigo;
   } else if (err?.blanco) {
     mensaje = enIdioma(EN_BLANCO, idioma);
+  } else if (err?.lanzadorCerrado) {
+    mensaje = enIdioma(LANZADOR_CERRADO, idioma);
   }
   const caja = document.createElement('div');
   caja.className = 'ent aviso';
@@ -128,7 +133,7 @@ export function errorTurno(err, accion, inicio) {
     }
     if (codigo === 'plan' && !S.lanzador) enlace(LL('Ver planes', 'See plans'), '/app/?planes=1');
     enlace(LL('Jugar gratis en modo Privado', 'Play free in Private mode'), '/#descargar');
-  } else {
+  } else if (!err?.lanzadorCerrado) {
     const b = document.createElement('button');
     b.type = 'button';
     b.className = 'btn';
@@ -140,7 +145,7 @@ export function errorTurno(err, accion, inicio) {
     });
     botones.append(b);
   }
-  caja.append(botones);
+  if (botones.childElementCount) caja.append(botones);
   $('registro').append(caja);
   bajarAlFinal();
 }

@@ -25,6 +25,11 @@ export const SUBTITULO = {
   es: '<b>Un universo infinito. Escribe lo que quieras.</b> Un juego de rol de texto como los clásicos de los 80, con un máster que entiende cualquier cosa que le digas.',
   en: '<b>An infinite universe. Type anything.</b> A text role-playing game like the 80s classics, with a game master that understands whatever you tell it.',
 };
+// El lanzador del escritorio se cerró: el turno no se puede reintentar desde esta página.
+export const LANZADOR_CERRADO = {
+  es: 'Brisel se ha cerrado y el máster ya no puede contestar. Este turno no se puede reintentar: abre Brisel de nuevo para seguir jugando.',
+  en: 'Brisel has closed and the game master can no longer answer. This turn cannot be retried: start Brisel again to keep playing.',
+};
 export const LORE = {
   es: 'AURA, la inteligencia que sostenía el mundo, se rompió en pedazos. Cada uno es ahora un Fragmento con sus propias reglas, unidos por el Nexo y por Umbrales que solo algunos saben cruzar. Tú eres un Errante: despiertas junto a un Umbral sin saber por qué.',
   en: 'AURA, the intelligence that held the world together, shattered. Each shard is now a Fragment with its own rules, joined by the Nexus and by Thresholds only a few know how to cross. You are a Wanderer: you wake up next to a Threshold without knowing why.',
