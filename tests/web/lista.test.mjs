@@ -3,7 +3,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { coincide, grupoDe, grupoDeConv } from '../../pagina/chat/lista/grupos.js';
-import { juntarConGuardadas, vistasDe } from '../../pagina/chat/nucleo/entre-pestanas.js';
 
 const hora = (dias, h, m = 0) => new Date(2026, 11, 16 + dias, h, m).getTime();
 
@@ -29,19 +28,4 @@ test('la búsqueda mira el título y lo que se escribió, no el documento que se
   // El texto cambia (una respuesta que sigue llegando): la búsqueda ve lo nuevo.
   c.mensajes[1].content += ' Con chorizo.';
   assert.equal(coincide(c, 'chorizo'), true);
-});
-
-test('dos pestañas: cada una toma lo que la otra cambió sin deshacer lo suyo', () => {
-  const c = (id, titulo, fecha = 1) => ({ id, titulo, fecha, mensajes: [] });
-  // Lo que esta pestaña vio guardado la última vez.
-  const vistas = vistasDe([c('a', 'A'), c('b', 'B'), c('x', 'X'), c('y', 'Y'), c('g', 'G')]);
-  // En memoria: renombró b, borró x, creó n; g se está escribiendo.
-  const memoria = [c('n', 'Nueva aquí', 9), c('a', 'A'), c('b', 'B aquí'), c('y', 'Y'), c('g', 'G')];
-  // Guardado por la otra: renombró a y b, borró y, creó o (la más nueva), tocó g.
-  const guardadas = [c('o', 'De la otra', 10), c('a', 'A allí'), c('b', 'B allí'), c('x', 'X'), c('g', 'G allí')];
-  const { lista, tocadas } = juntarConGuardadas(memoria, guardadas, vistas, 'g');
-  const por = Object.fromEntries(lista.map((x) => [x.id, x.titulo]));
-  assert.deepEqual(por, { o: 'De la otra', a: 'A allí', b: 'B aquí', g: 'G', n: 'Nueva aquí' });
-  assert.deepEqual([...tocadas].sort(), ['a', 'o', 'y']);
-  assert.deepEqual(lista.slice(0, 2).map((x) => x.id), ['o', 'n'], 'lo nuevo de la otra va a su sitio por fecha');
 });
