@@ -13,6 +13,7 @@ struct Estado {
   std::mutex cerrojo;
   std::size_t maximo = 1024;
   std::size_t abiertas = 0;
+  std::size_t enReserva = 0;
   // Las que esperan petición, de la más antigua a la más nueva.
   std::list<int> esperando;
 };
@@ -28,11 +29,15 @@ void fijarAforo(std::size_t maximo) {
   estado().maximo = maximo;
 }
 
-bool entrarConexion(int descriptor) {
+Plaza entrarConexion(int descriptor) {
   Estado& e = estado();
   std::lock_guard g(e.cerrojo);
   if (e.abiertas >= e.maximo) {
-    if (e.esperando.empty()) return false;
+    if (e.esperando.empty()) {
+      if (e.enReserva >= kPlazasReserva) return Plaza::Ninguna;
+      ++e.enReserva;
+      return Plaza::Reserva;
+    }
     // Su hilo ve el cierre en su espera y termina; su plaza se libera al salir. Hasta entonces
     // se cuenta de más, pero solo por un momento.
     ::shutdown(e.esperando.front(), SHUT_RDWR);
@@ -42,15 +47,21 @@ bool entrarConexion(int descriptor) {
   // Hasta su primera petición es tan desalojable como cualquier otra que espera, también antes de
   // que su hilo llegue a arrancar.
   e.esperando.push_back(descriptor);
-  return true;
+  return Plaza::Normal;
 }
 
-void salirConexion(int descriptor) {
+void salirConexion(int descriptor, Plaza plaza) {
   bool vacio;
   {
-    std::lock_guard g(estado().cerrojo);
-    if (descriptor >= 0) estado().esperando.remove(descriptor);
-    vacio = --estado().abiertas == 0;
+    Estado& e = estado();
+    std::lock_guard g(e.cerrojo);
+    if (plaza == Plaza::Reserva) {
+      --e.enReserva;
+    } else {
+      if (descriptor >= 0) e.esperando.remove(descriptor);
+      --e.abiertas;
+    }
+    vacio = e.abiertas == 0 && e.enReserva == 0;
   }
   // Tras una ráfaga, la memoria que usaron sus hilos vuelve al sistema.
   if (vacio) devolverMemoriaLibre();

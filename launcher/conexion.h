@@ -25,6 +25,7 @@ struct Conexion {
   bool esHead = false;
   bool cabecerasEnviadas = false;
   bool troceado = false;
+  bool deReserva = false;    // plaza de reserva: una sola petición, solo las que no esperan a nada
   std::string cabecera;   // cabeceras ya formadas que salen con el primer trozo del cuerpo
   std::string pendiente;  // cuerpo aún no enviado
 

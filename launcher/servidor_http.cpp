@@ -110,8 +110,9 @@ bool descartarCuerpo(Conexion& c, Analizador& p) {
 // conexión se cerró (o se desalojó) sin dejar nada que juzgar; SinTerminar si se agotó el plazo.
 // Mientras espera, la conexión se puede desalojar para hacer sitio a otra.
 std::optional<SeccionCabeceras> traerCabeceras(Conexion& c, bool& sinTerminar) {
-  const EsperaDesalojable desalojable(c.sock.native_handle());
-  auto limite = Reloj::now() + (c.buf.size() > 0 ? kPlazoCabeceras : kEsperaEntrePeticiones);
+  std::optional<EsperaDesalojable> desalojable;
+  if (!c.deReserva) desalojable.emplace(c.sock.native_handle());
+  auto limite = Reloj::now() + (c.buf.size() > 0 || c.deReserva ? kPlazoCabeceras : kEsperaEntrePeticiones);
   while (true) {
     const auto juicio = examinarCabeceras({static_cast<const char*>(c.buf.data().data()), c.buf.size()});
     if (juicio != SeccionCabeceras::Incompleta) return juicio;
@@ -253,6 +254,16 @@ bool atenderPeticion(Conexion& c, Enrutador enrutar) {
   Intercambio ix;
   ix.conexion = &c;
   if (!leerPeticion(c, p, ix.peticion)) return false;
+  if (c.deReserva) {
+    // Solo lo que se contesta al momento y sin cuerpo que esperar: así la reserva no se llena
+    // con peticiones lentas como las plazas normales.
+    const bool inmediata = ix.peticion.ruta == "/app/latido" || ix.peticion.ruta == "/app/info";
+    if (!inmediata || !p.is_done()) {
+      rechazar(c, 503, "503 Service Unavailable");
+      return false;
+    }
+    c.cerrar = true;
+  }
   c.esHead = ix.peticion.metodo == "HEAD";
   const Destino destino = enrutar(ix);
   if (!leerCuerpoDePeticion(c, p, destino.limiteCuerpo, ix.peticion)) return false;
@@ -261,8 +272,9 @@ bool atenderPeticion(Conexion& c, Enrutador enrutar) {
 }
 }  // namespace
 
-void atenderConexion(int fd, Enrutador enrutar) {
+void atenderConexion(int fd, Enrutador enrutar, bool deReserva) {
   Conexion c(fd);
+  c.deReserva = deReserva;
   // Nada de lo que mande el otro lado puede terminar el proceso: cualquier excepción (un campo
   // que Beast no puede guardar, memoria) acaba solo con esta conexión.
   try {
@@ -305,7 +317,7 @@ int escucharEnBucleLocal(int puerto) {
 }
 
 namespace {
-// Con todas las plazas atendiendo peticiones: un 503 sin esperar a nada (quien acepta no puede
+// Con todas las plazas, también las de reserva, atendiendo peticiones: un 503 sin esperar a nada (quien acepta no puede
 // bloquearse) y se cierra.
 void rechazarSinSitio(int fd) {
   static constexpr std::string_view kRespuesta =
@@ -344,16 +356,17 @@ void servir(int descriptorEscucha, Enrutador enrutar) {
 #ifdef SO_NOSIGPIPE
     ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &si, sizeof si);
 #endif
-    if (!entrarConexion(fd)) {
+    const Plaza plaza = entrarConexion(fd);
+    if (plaza == Plaza::Ninguna) {
       rechazarSinSitio(fd);
       continue;
     }
     // Sin hilo para ella (límite de hilos del usuario), esta conexión se cierra y se sigue sirviendo.
-    if (!lanzarHiloSuelto([fd, enrutar] {
-          atenderConexion(fd, enrutar);
-          salirConexion(-1);
+    if (!lanzarHiloSuelto([fd, enrutar, plaza] {
+          atenderConexion(fd, enrutar, plaza == Plaza::Reserva);
+          salirConexion(-1, plaza);
         })) {
-      salirConexion(fd);
+      salirConexion(fd, plaza);
       ::close(fd);
     }
   }

@@ -18,8 +18,9 @@ using Enrutador = Destino (*)(Intercambio&);
 // Escucha en 127.0.0.1:puerto. Devuelve el descriptor, o -1 si no se pudo.
 int escucharEnBucleLocal(int puerto);
 
-// Atiende una conexión ya aceptada hasta que se cierre; cierra el descriptor.
-void atenderConexion(int descriptor, Enrutador enrutar);
+// Atiende una conexión ya aceptada hasta que se cierre; cierra el descriptor. Una de reserva
+// atiende una sola petición, y solo el latido o la identificación sin cuerpo.
+void atenderConexion(int descriptor, Enrutador enrutar, bool deReserva = false);
 
 // Atiende conexiones hasta que falle la escucha.
 void servir(int descriptorEscucha, Enrutador enrutar);

@@ -1,5 +1,6 @@
 // El aforo de conexiones: llenas de conexiones que solo esperan, la nueva entra desalojando a la
-// más antigua; llenas de conexiones ocupadas, la nueva recibe 503 y se cierra. Con pocos
+// más antigua; llenas de conexiones ocupadas, el latido entra por la reserva y lo demás recibe
+// 503 y se cierra. Con pocos
 // descriptores el aforo es pequeño (un tercio de lo que queda tras un margen).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -47,21 +48,37 @@ test('lleno de conexiones que esperan: la nueva entra y sale la más antigua', a
   for (const s of ociosas) s.destroy();
 });
 
-test('lleno de conexiones ocupadas: la nueva recibe 503 y se cierra; al irse, se vuelve a atender', async () => {
+test('lleno de conexiones ocupadas: el latido y la identificación entran por la reserva; lo demás, 503 y cierre; al irse, se vuelve a atender', async () => {
   // Cuerpos que no llegan: la conexión está atendiendo su petición, no se desaloja. El "100
   // Continue" dice que el lanzador ya leyó sus cabeceras y espera el cuerpo.
   const cuerpo = `POST /app/latido HTTP/1.1\r\nHost: 127.0.0.1:${l.puerto}\r\nExpect: 100-continue\r\nContent-Length: 1000\r\n\r\n`;
   const ocupadas = await abrir(AFORO, cuerpo);
   await hastaQue(() => ocupadas.every((x) => x.recibido.startsWith('HTTP/1.1 100 ')), 'todas leyendo su cuerpo');
-  const r = analizarRespuestas(await crudo(l.puerto, `GET /app/info HTTP/1.1\r\nHost: 127.0.0.1:${l.puerto}\r\n\r\n`, { ms: 5000 }));
-  assert.equal(r.length, 1);
-  assert.equal(r[0].estado, 503);
-  assert.equal(r[0].cabeceras.connection, 'close');
-  assert.equal(r[0].texto, '503 Service Unavailable\n');
+  const casos = [
+    ['GET /app/latido', '', 204],
+    ['GET /app/info', '', 200],
+    ['GET /', '', 503],
+    // Con cuerpo que esperar, ni el latido: la reserva no se deja ocupar por cuerpos lentos.
+    ['POST /app/latido', 'Content-Length: 1000\r\n', 503],
+  ];
+  for (const [linea, extra, estado] of casos) {
+    const r = analizarRespuestas(await crudo(l.puerto, `${linea} HTTP/1.1\r\nHost: 127.0.0.1:${l.puerto}\r\n${extra}\r\n`, { ms: 5000 }));
+    assert.equal(r.length, 1, linea);
+    assert.equal(r[0].estado, estado, linea);
+    assert.equal(r[0].cabeceras.connection, 'close', linea);
+    if (estado === 503) assert.equal(r[0].texto, '503 Service Unavailable\n', linea);
+  }
   assert.ok(ocupadas.every((s) => !s.cerrada), 'se cerró una conexión ocupada');
-  for (const s of ocupadas) s.destroy();
+
+  // La reserva tiene su tope: de 12 conexiones más que no mandan nada, caben 8 como mucho; a las
+  // demás, 503 sin esperar a nada.
+  const enReserva = await abrir(12);
+  await hastaQue(() => enReserva.filter((s) => s.cerrada).length >= 4, 'las que no caben, cerradas');
+  const rechazadas = enReserva.filter((s) => s.cerrada);
+  assert.ok(rechazadas.every((s) => s.recibido.startsWith('HTTP/1.1 503 ')), 'cerrada sin 503');
+  for (const s of [...ocupadas, ...enReserva]) s.destroy();
   let info;
   const limite = Date.now() + 15000;
-  do info = await pedir(l.puerto, { ruta: '/app/info' }); while (info.estado === 503 && Date.now() < limite);
+  do info = await pedir(l.puerto, { ruta: '/' }); while (info.estado === 503 && Date.now() < limite);
   assert.equal(info.estado, 200);
 });
