@@ -1,28 +1,23 @@
 // Cifras, fechas y barras del panel de desarrolladores, sin DOM.
 
-// Número con coma decimal y punto de miles, siempre (Intl no agrupa los de cuatro cifras en español).
-export function numero(n, decimales = 0) {
-  const v = Number(n);
-  if (!Number.isFinite(v)) return '0' + (decimales ? ',' + '0'.repeat(decimales) : '');
-  const [ent, dec] = Math.abs(v).toFixed(decimales).split('.');
-  const negativo = v < 0 && /[1-9]/.test(ent + (dec || ''));
-  return (negativo ? '-' : '') + ent.replace(/\B(?=(\d{3})+(?!\d))/g, '.') + (dec ? ',' + dec : '');
-}
-export const euros = (n, decimales = 2) => numero(n, decimales) + ' €';
+import { cifra, fechaEnIdioma, importe } from '../comun/formato-cifras.js';
+
+// Cifras e importes en el idioma de la interfaz (`idioma` solo para probar).
+export const numero = (n, decimales = 0, idioma) => cifra(n, { decimales, idioma });
+export const euros = (n, decimales = 2, idioma) => importe(n, { decimales, idioma });
 // El saldo: cuatro decimales por debajo de 1 €, así se ve lo que queda de una prueba.
 export const decimalesSaldo = (n) => (Math.abs(Number(n) || 0) < 1 ? 4 : 2);
 // Un movimiento: con «+» si suma; cinco decimales si es menor de 0,1 € (el coste de una respuesta).
-export function importeMovimiento(n) {
+export function importeMovimiento(n, idioma) {
   const v = Number(n) || 0;
-  return (v > 0 ? '+' : '') + euros(v, Math.abs(v) < 0.1 ? 5 : 2);
+  return importe(v, { decimales: Math.abs(v) < 0.1 ? 5 : 2, signo: true, idioma });
 }
 
 // Día, mes corto, hora y minuto de unos segundos Unix; «—» si no hay.
-export function fecha(segundos, idioma = 'es') {
+export function fecha(segundos, idioma) {
   const s = Number(segundos);
   if (!s || !Number.isFinite(s)) return '—';
-  return new Date(s * 1000).toLocaleString(idioma === 'en' ? 'en-GB' : 'es-ES',
-    { day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' });
+  return fechaEnIdioma(s * 1000, { day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' }, idioma);
 }
 
 // Uso de los últimos 30 días: totales y una barra por día natural (UTC) acabando hoy, la más

@@ -1,5 +1,5 @@
 // El panel dibujado desde el registro de /nube/dev. Todo lo que llega de la nube entra como texto.
-import { EN_ } from '../comun/idioma.js';
+import { trozosImporte } from '../comun/formato-cifras.js';
 import { decimalesSaldo, euros, fecha, importeMovimiento, importeRecarga, numero, uso } from './formato.js';
 
 const $ = (id) => document.getElementById(id);
@@ -26,8 +26,9 @@ export function verVista(cual) {
 
 function pintarSaldo(d) {
   const saldo = Number(d.saldo) || 0;
-  const [cifra] = euros(saldo, decimalesSaldo(saldo)).split(' ');
-  $('saldo').replaceChildren(cifra, el('small', null, ' €'));
+  // El símbolo, más pequeño, donde lo pone el idioma: "0,5000 €" o "€0.5000".
+  $('saldo').replaceChildren(...trozosImporte(saldo, { decimales: decimalesSaldo(saldo) })
+    .map(([texto, moneda]) => (moneda ? el('small', null, texto) : texto)));
   const min = Number(d.minRecarga) || 0;
   const campo = $('importe');
   campo.min = String(min);
@@ -82,7 +83,7 @@ function pintarClaves(d, acciones) {
     if (cadena(k.dominios)) pista.append(el('span', null, ' · '), propio('span', 'dominios', k.dominios));
     const gasto = el('div', 'claveLinea nota');
     gasto.append(el('span', null, numero(k.mensajes)), el('span', null, ' respuestas · '), el('span', null, euros(k.gastado, 3)),
-      el('span', null, ' · último uso: '), el('span', null, fecha(k.usado, EN_() ? 'en' : 'es')));
+      el('span', null, ' · último uso: '), el('span', null, fecha(k.usado)));
     if (Number(k.limite_dia) > 0) gasto.append(el('span', null, ' · máx. '), el('span', null, numero(k.limite_dia)), el('span', null, '/día'));
     const botones = el('div', 'botones');
     const boton = (texto, fn, clase = '') => {
@@ -113,7 +114,7 @@ function pintarMovimientos(d) {
   $('movimientos').replaceChildren(...movs.map((m) => {
     const tr = el('tr');
     const v = Number(m.importe) || 0;
-    tr.append(el('td', 'fecha', fecha(m.t, EN_() ? 'en' : 'es')), propio('td', 'concepto', cadena(m.detalle)),
+    tr.append(el('td', 'fecha', fecha(m.t)), propio('td', 'concepto', cadena(m.detalle)),
       el('td', 'num ' + (v > 0 ? 'suma' : 'resta'), importeMovimiento(v)));
     return tr;
   }));

@@ -76,24 +76,31 @@ test('el código tras crear un widget: el de la respuesta al guardar; si no la t
   assert.deepEqual([k.color, k.dominios], ['#112233', 'mi.es']);
 });
 
-test('dinero en formato español: saldo, movimientos, miles y redondeo', () => {
+test('dinero en el idioma de la interfaz: saldo, movimientos, miles y redondeo', () => {
   const casos = [
-    [() => euros(0.5, decimalesSaldo(0.5)), '0,5000 €'],
-    [() => euros(12, decimalesSaldo(12)), '12,00 €'],
-    [() => euros(0.99999, decimalesSaldo(0.99999)), '1,0000 €'],
-    [() => euros(1234567.891), '1.234.567,89 €'],
-    [() => euros(1000), '1.000,00 €'],
-    [() => importeMovimiento(-0.0123), '-0,01230 €'],
-    [() => importeMovimiento(20), '+20,00 €'],
-    [() => importeMovimiento(0.05), '+0,05000 €'],
-    [() => importeMovimiento(-0.1), '-0,10 €'],
-    [() => importeMovimiento(0), '0,00000 €'],
-    [() => numero(-0.0001, 2), '0,00'],
-    [() => numero(12345), '12.345'],
-    [() => euros(undefined), '0,00 €'],
-    [() => euros('x', 3), '0,000 €'],
+    // [cuenta, español, inglés]
+    [(i) => euros(0.5, decimalesSaldo(0.5), i), '0,5000 €', '€0.5000'],
+    [(i) => euros(12, decimalesSaldo(12), i), '12,00 €', '€12.00'],
+    [(i) => euros(0.99999, decimalesSaldo(0.99999), i), '1,0000 €', '€1.0000'],
+    [(i) => euros(1234567.891, 2, i), '1.234.567,89 €', '€1,234,567.89'],
+    [(i) => euros(1000, 2, i), '1.000,00 €', '€1,000.00'],
+    [(i) => importeMovimiento(-0.0123, i), '-0,01230 €', '-€0.01230'],
+    [(i) => importeMovimiento(20, i), '+20,00 €', '+€20.00'],
+    [(i) => importeMovimiento(0.05, i), '+0,05000 €', '+€0.05000'],
+    [(i) => importeMovimiento(-0.1, i), '-0,10 €', '-€0.10'],
+    [(i) => importeMovimiento(0, i), '0,00000 €', '€0.00000'],
+    [(i) => numero(-0.0001, 2, i), '0,00', '0.00'],
+    [(i) => numero(12345, 0, i), '12.345', '12,345'],
+    [(i) => euros(undefined, 2, i), '0,00 €', '€0.00'],
+    [(i) => euros('x', 3, i), '0,000 €', '€0.000'],
   ];
-  for (const [f, r] of casos) assert.equal(f(), r, f.toString());
+  // Entre cifra y símbolo va un espacio duro; aquí se compara como espacio.
+  const texto = (v) => v.replace(/\u00a0/g, ' ');
+  for (const [f, es, en] of casos) {
+    assert.equal(texto(f('es')), es, f.toString());
+    assert.equal(texto(f('en')), en, f.toString());
+    assert.equal(texto(f()), es, 'sin idioma, el de la interfaz: ' + f.toString());
+  }
 });
 
 test('recarga propuesta: nunca por debajo del mínimo', () => {

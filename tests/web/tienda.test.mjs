@@ -45,7 +45,7 @@ test('resumen de la compra: total, céntimos por mensaje, descuento, miles y lí
   for (const [n, esperado] of casos) assert.deepEqual(sinDuros(resumenCompra(n, OFERTA)), esperado, String(n));
   // 3 mensajes por 1 € (el mínimo): 33,33 céntimos cada uno, dos decimales como mucho.
   assert.equal(resumenCompra(3, { min: 1, max: 10, precio: 0.01 }).linea, '3 mensajes · 33,33 céntimos cada uno');
-  assert.equal(sinDuros(resumenCompra(1000, OFERTA, true)).pagar, 'Pagar €18.00');
+  assert.equal(sinDuros(resumenCompra(1000, OFERTA, 'en')).pagar, 'Pagar €18.00');
 });
 
 test('la cantidad del campo se redondea como se enseña y se pide; la inicial sale del pedido o de las habituales', () => {
@@ -61,9 +61,9 @@ test('la cantidad del campo se redondea como se enseña y se pide; la inicial sa
 });
 
 test('euros con separador de miles en los dos idiomas', () => {
-  for (const [importe, en, texto] of [[1234.5, false, '1.234,50 €'], [1234.5, true, '€1,234.50'], [0.5, false, '0,50 €'],
-    [1000000, false, '1.000.000,00 €'], [9.999, false, '10,00 €']]) {
-    assert.equal(sinDuros(eur(importe, en)), texto, `${importe} ${en}`);
+  for (const [importe, idioma, texto] of [[1234.5, 'es', '1.234,50 €'], [1234.5, 'en', '€1,234.50'], [0.5, 'es', '0,50 €'],
+    [1000000, 'es', '1.000.000,00 €'], [9.999, 'es', '10,00 €'], [9.99, 'en', '€9.99'], [-0.001, 'es', '0,00 €'], ['x', 'en', '€0.00']]) {
+    assert.equal(sinDuros(eur(importe, idioma)), texto, `${importe} ${idioma}`);
   }
 });
 
@@ -77,10 +77,22 @@ test('planes: ahorro anual, precio por periodo y el botón de cada tarjeta', () 
   assert.equal(periodoEfectivo([gratis, pro], 'anual'), 'mes');
   assert.equal(periodoEfectivo([gratis, plus], 'anual'), 'anual');
 
-  assert.deepEqual(precioPlan(plus, 'anual'), { precio: '8,33 €', porMes: true, alAño: '100,00 € al año', soloMensual: false });
-  assert.deepEqual(precioPlan(plus, 'mes'), { precio: '10,00 €', porMes: true, alAño: '', soloMensual: false });
-  assert.deepEqual(precioPlan(pro, 'anual'), { precio: '25,00 €', porMes: true, alAño: '', soloMensual: true });
-  assert.deepEqual(precioPlan(gratis, 'anual'), { precio: '0 €', porMes: false, alAño: '', soloMensual: false });
+  const precios = [
+    // [plan, periodo, idioma, precio, alAño, porMes, soloMensual]
+    [plus, 'anual', 'es', '8,33 €', '100,00 € al año', true, false],
+    [plus, 'anual', 'en', '€8.33', '€100.00 al año', true, false],
+    [plus, 'mes', 'es', '10,00 €', '', true, false],
+    [plus, 'mes', 'en', '€10.00', '', true, false],
+    [pro, 'anual', 'es', '25,00 €', '', true, true],
+    [pro, 'anual', 'en', '€25.00', '', true, true],
+    [gratis, 'anual', 'es', '0 €', '', false, false],
+    [gratis, 'anual', 'en', '€0', '', false, false],
+    [{ ...plus, precio: 1500, moneda: 'EUR' }, 'mes', 'es', '1.500,00 €', '', true, false],
+    [{ ...plus, precio: 1500, moneda: 'USD' }, 'mes', 'en', '1,500.00 USD', '', true, false],
+  ];
+  for (const [p, periodo, idioma, precio, alAño, porMes, soloMensual] of precios) {
+    assert.deepEqual(sinDuros(precioPlan(p, periodo, idioma)), { precio, porMes, alAño, soloMensual }, `${p.precio} ${p.moneda} ${periodo} ${idioma}`);
+  }
 
   const ana = { plan: 'gratis' };
   const casos = [
@@ -104,7 +116,7 @@ test('códigos: sin espacios, en mayúsculas y como mucho 40 caracteres', () => 
   }
 });
 
-test('fecha de factura: el instante UTC visto en la zona del equipo, con el formato español', () => {
+test('fecha de factura: el instante UTC visto en la zona del equipo, en el idioma de la interfaz', () => {
   const casos = [
     // [texto, zona, visto]
     ['2026-03-02 10:15:00', 'Europe/Madrid', '2 mar 2026'],
@@ -122,6 +134,17 @@ test('fecha de factura: el instante UTC visto en la zona del equipo, con el form
     [undefined, 'UTC', ''],
   ];
   for (const [texto, zona, visto] of casos) assert.equal(fechaFactura(texto, zona), visto, JSON.stringify([texto, zona]));
+  // En inglés, el mismo día local con el formato inglés; el idioma sale de la interfaz si no se da.
+  const ingles = [['2026-03-01 23:30:00', 'Europe/Madrid', '2 Mar 2026'], ['2026-01-01T00:00:00Z', 'America/New_York', '31 Dec 2025'],
+    ['2026-02-30 10:00:00', 'UTC', '']];
+  for (const [texto, zona, visto] of ingles) assert.equal(fechaFactura(texto, zona, 'en'), visto, JSON.stringify([texto, zona]));
+  globalThis.IDIOMA = 'en';
+  try {
+    assert.equal(fechaFactura('2026-12-31 23:00:00', 'Europe/Madrid'), '1 Jan 2027');
+    assert.equal(sinDuros(eur(1234.5)), '€1,234.50');
+  } finally {
+    delete globalThis.IDIOMA;
+  }
 });
 
 // Temporizador a mano: cada vuelta se dispara cuando la prueba quiere.

@@ -1,21 +1,19 @@
 // Cuentas de la tienda sin DOM: precios de planes y packs, descuentos, redondeos, códigos y
 // fechas de factura. Aparte para probarlas sin navegador.
 import { miles } from '../cuenta/reglas.js';
+import { cifra, fechaEnIdioma, importe } from '../../comun/formato-cifras.js';
 
 export { miles };
 
 const num = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : Number(v) || 0);
 
-// Euros en el idioma de la interfaz. La agrupación va siempre, también con cuatro cifras
-// (1.500,00 €), como en el resto de cifras de la página.
-export function eur(importe, en = false) {
-  return new Intl.NumberFormat(en ? 'en-GB' : 'es-ES', { style: 'currency', currency: 'EUR', useGrouping: 'always' })
-    .format(num(importe));
-}
+// Euros en el idioma de la interfaz (`idioma` solo para probar).
+export const eur = (cantidad, idioma) => importe(cantidad, { idioma });
 
-// "8,33": formato español con dos decimales justos, para los precios de los planes.
-export function dosDecimales(v) {
-  return num(v).toLocaleString('es-ES', { minimumFractionDigits: 2, maximumFractionDigits: 2, useGrouping: 'always' });
+// El precio de un plan: en euros si la nube los da en euros; otra moneda, tal cual detrás de la cifra.
+function precioEn(v, moneda, decimales, idioma) {
+  if (moneda === '€' || moneda.toUpperCase() === 'EUR') return importe(v, { decimales, idioma });
+  return cifra(v, { decimales, idioma }) + (moneda ? ' ' + moneda : '');
 }
 
 // --- Planes ---
@@ -40,14 +38,14 @@ export function periodoEfectivo(planes, periodo) {
   return periodo === 'anual' && planes.some(conAnual) ? 'anual' : 'mes';
 }
 // Lo que enseña la tarjeta: { precio, porMes (pinta " /mes"), alAño, soloMensual }.
-export function precioPlan(p, periodo) {
+export function precioPlan(p, periodo, idioma) {
   const moneda = String(p.moneda || '');
-  if (!(num(p.precio) > 0)) return { precio: '0 ' + moneda, porMes: false, alAño: '', soloMensual: false };
+  if (!(num(p.precio) > 0)) return { precio: precioEn(0, moneda, 0, idioma), porMes: false, alAño: '', soloMensual: false };
   if (periodo === 'anual' && conAnual(p)) {
-    return { precio: dosDecimales(num(p.precioAnual) / 12) + ' ' + moneda, porMes: true,
-      alAño: dosDecimales(p.precioAnual) + ' ' + moneda + ' al año', soloMensual: false };
+    return { precio: precioEn(num(p.precioAnual) / 12, moneda, 2, idioma), porMes: true,
+      alAño: precioEn(p.precioAnual, moneda, 2, idioma) + ' al año', soloMensual: false };
   }
-  return { precio: dosDecimales(p.precio) + ' ' + moneda, porMes: true, alAño: '', soloMensual: periodo === 'anual' };
+  return { precio: precioEn(p.precio, moneda, 2, idioma), porMes: true, alAño: '', soloMensual: periodo === 'anual' };
 }
 // El botón de cada tarjeta: { texto, accion: "contratar" | "cuenta" | null (desactivado) }.
 export function botonPlan(p, usuario, periodo) {
@@ -81,7 +79,7 @@ export function centimosCadaUno(total, n) {
   return (Math.round((total / n) * 100 * 100) / 100).toLocaleString('es-ES', { maximumFractionDigits: 2 });
 }
 // Todo lo que enseña el diálogo de compra para `n` mensajes.
-export function resumenCompra(n, oferta, en = false) {
+export function resumenCompra(n, oferta, idioma) {
   const min = num(oferta.min);
   const max = num(oferta.max);
   if (n < min) return { valido: false, total: '–', linea: 'Mínimo ' + miles(min) + ' mensajes', descuento: '' };
@@ -89,10 +87,10 @@ export function resumenCompra(n, oferta, en = false) {
   const { total, pct } = precioPaquete(n, oferta);
   return {
     valido: true,
-    total: eur(total, en),
+    total: eur(total, idioma),
     linea: miles(n) + ' mensajes · ' + centimosCadaUno(total, n) + ' céntimos cada uno',
     descuento: pct ? '−' + pct + ' %' : '',
-    pagar: 'Pagar ' + eur(total, en),
+    pagar: 'Pagar ' + eur(total, idioma),
   };
 }
 // El primer modelo cuya respuesta gasta más de un mensaje: [id, créditos] o null.
@@ -119,14 +117,14 @@ export function normalizarCodigo(texto) {
 
 const FECHA = /^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2}))?(?:\.\d+)?Z?)?$/;
 // "2 mar 2026": el texto viene en UTC; se lee como ese instante y se enseña el día que era en la
-// zona del equipo (o en `zona`), siempre con el formato español. "" si no es una fecha.
-export function fechaFactura(texto, zona) {
+// zona del equipo (o en `zona`), en el idioma de la interfaz. "" si no es una fecha.
+export function fechaFactura(texto, zona, idioma) {
   const m = FECHA.exec(String(texto ?? '').trim());
   if (!m) return '';
   const [a, mes, dia, h = 0, min = 0, s = 0] = m.slice(1).map((v) => Number(v ?? 0));
   const d = new Date(Date.UTC(a, mes - 1, dia, h, min, s));
   if (d.getUTCMonth() !== mes - 1 || d.getUTCDate() !== dia || h > 23 || min > 59 || s > 59) return '';
-  return new Intl.DateTimeFormat('es-ES', { day: 'numeric', month: 'short', year: 'numeric', timeZone: zona }).format(d);
+  return fechaEnIdioma(d, { day: 'numeric', month: 'short', year: 'numeric', timeZone: zona }, idioma);
 }
 
 // --- Espera de un cambio tras pagar ---

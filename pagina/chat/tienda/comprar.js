@@ -9,7 +9,8 @@ import { aviso } from '../nucleo/aviso.js';
 import { abrirDialogo, invitarACuenta } from '../nucleo/dialogos.js';
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
-import { EN_, idioma } from '../../comun/idioma.js';
+import { idioma } from '../../comun/idioma.js';
+import { cifra } from '../../comun/formato-cifras.js';
 
 // El pago de mensajes en curso en el escritorio: { url, bloqueada }.
 let enCurso = null;
@@ -18,7 +19,7 @@ const oferta = () => (MotorNube.info && MotorNube.info.paquetes) || null;
 
 function notaCompra(o) {
   const caro = modeloCaro(o);
-  return 'Compra mínima: ' + miles(o.min) + ' mensajes (' + eur(o.minImporte, EN_()) + ').'
+  return 'Compra mínima: ' + miles(o.min) + ' mensajes (' + eur(o.minImporte) + ').'
     + (caro ? ' Con ' + nombreModelo(caro[0]) + ' cada respuesta gasta ' + miles(caro[1]) + '.' : '')
     + ' IVA incluido. Recibirás la factura por correo.';
 }
@@ -29,7 +30,7 @@ function htmlComprar(o) {
     + '<label class="compraEtq" for="numCompra">¿Cuántos mensajes quieres?</label>'
     + '<input id="numCompra" class="compraNum" type="number" inputmode="numeric" step="10" min="' + esc(o.min) + '" max="' + esc(o.max) + '">'
     + '<div class="compraChips">' + opciones.map((n) => '<button class="chip" type="button" data-n="' + Number(n) + '" aria-pressed="false">'
-      + miles(n) + '</button>').join('') + '</div>'
+      + cifra(n) + '</button>').join('') + '</div>'
     + '<div class="compraTotal"><b id="totalCompra"></b><span id="dtoCompra" class="compraDto oculto"></span></div>'
     + '<p id="unidadCompra" class="compraUnidad"></p>'
     + '<button id="btnPagarCompra" class="btn lima compraPagar" type="button"></button>'
@@ -78,7 +79,7 @@ export function calcularCompra() {
   if (!o || !campo) return;
   const n = cantidadPedida(campo.value);
   for (const chip of cuerpo.querySelectorAll('[data-n]')) chip.setAttribute('aria-pressed', String(Number(chip.dataset.n) === n));
-  const r = resumenCompra(n, o, EN_());
+  const r = resumenCompra(n, o);
   cuerpo.querySelector('#totalCompra').textContent = r.total;
   cuerpo.querySelector('#unidadCompra').textContent = r.linea;
   const dto = cuerpo.querySelector('#dtoCompra');

@@ -4,7 +4,6 @@ import { pedirNube, textoError } from './pago.js';
 import { abrirDialogo } from '../nucleo/dialogos.js';
 import { $ } from '../../comun/dom.js';
 import { esc } from '../../comun/escapar.js';
-import { EN_ } from '../../comun/idioma.js';
 import { urlWeb } from '../../comun/url-segura.js';
 
 const SIN_RED = 'No se pudo conectar.';
@@ -22,7 +21,7 @@ function htmlFactura(f, i) {
   return '<li class="factura">'
     + '<div class="facturaCab">' + (f.numero ? '<b data-sin-traducir>' + esc(f.numero) + '</b>' : '<b>Factura en preparación</b>')
     + '<span class="facturaFecha" data-sin-traducir>' + esc(fechaFactura(f.fecha)) + '</span>'
-    + '<span class="facturaImporte">' + esc(eur((Number(f.importe) || 0) / 100, EN_())) + '</span></div>'
+    + '<span class="facturaImporte">' + esc(eur((Number(f.importe) || 0) / 100)) + '</span></div>'
     + '<p class="facturaConcepto"><span data-sin-traducir>' + esc(f.concepto || '') + '</span>'
     + (f.estado === 'devuelto' ? '<span> · Devuelto</span>' : '') + '</p>'
     + '<div class="facturaAcc">'
