@@ -200,6 +200,7 @@ const MODELOS = {
   // Nombres de los modelos; «Brisel Ligero» lo traduce una regla, y «Ligero» entre comillas, esta.
   'Ligero': 'Light',
   'Estándar': 'Standard',
+  'Avanzado': 'Advanced',
   'Visión': 'Vision',
   'Clásico': 'Classic',
   'Rápido en equipos modestos': 'Fast on modest computers',

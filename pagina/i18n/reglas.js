@@ -12,14 +12,14 @@ const MESES = {
   enero: 'January', febrero: 'February', marzo: 'March', abril: 'April', mayo: 'May', junio: 'June', julio: 'July',
   agosto: 'August', septiembre: 'September', octubre: 'October', noviembre: 'November', diciembre: 'December',
 };
-const MODELOS = { Mini: 'Mini', Ligero: 'Light', Estándar: 'Standard', Plus: 'Plus', Visión: 'Vision', Pro: 'Pro', Clásico: 'Classic' };
+const MODELOS = { Mini: 'Mini', Ligero: 'Light', Estándar: 'Standard', Avanzado: 'Advanced', Plus: 'Plus', Visión: 'Vision', Pro: 'Pro', Clásico: 'Classic' };
 const SALUDOS = { 'Buenos días': 'Good morning', 'Buenas tardes': 'Good afternoon', 'Buenas noches': 'Good evening' };
 const GRATIS = ' your chats are saved (including the one you have open) and you\'ll get ';
 const mas = (x) => (x === 'más' ? 'more' : x);
 // Un trozo de dentro: por el diccionario si está, o el nombre de un modelo.
 function dentro(x) {
   if (D.has(x)) return D.get(x);
-  const m = /^Brisel (Mini|Ligero|Estándar|Plus|Visión|Pro|Clásico)$/.exec(x);
+  const m = /^Brisel (Mini|Ligero|Estándar|Avanzado|Plus|Visión|Pro|Clásico)$/.exec(x);
   return m ? 'Brisel ' + MODELOS[m[1]] : x;
 }
 const mes = (m) => (Object.hasOwn(MESES, m) ? MESES[m] : m);
@@ -31,7 +31,7 @@ const PROCESA = (n) => 'Brisel Cloud processes your messages on its servers and 
 export const R = [
   [new RegExp('^Compra mínima: ' + N + ' mensajes \\((.+?)\\)\\.(?: Con (.+?) cada respuesta gasta ' + N + '\\.)? IVA incluido\\. Recibirás la factura por correo\\.$'),
     (n, x, modelo, g) => 'Minimum purchase: ' + miles(n) + ' messages (' + x + ').'
-      + (modelo ? ' With ' + modelo.replace('Nube', 'Cloud') + ' each answer uses ' + miles(g) + '.' : '')
+      + (modelo ? ' With ' + dentro(modelo).replace('Nube', 'Cloud') + ' each answer uses ' + miles(g) + '.' : '')
       + ' VAT included. You\'ll get the invoice by email.'],
   [new RegExp('^' + N + ' mensajes · ' + N + ' céntimos cada uno$'), (n, c) => miles(n) + ' messages · ' + decimal(c) + ' cents each'],
   [new RegExp('^Mínimo ' + N + ' mensajes$'), (n) => 'Minimum ' + miles(n) + ' messages'],
@@ -94,13 +94,16 @@ export const R = [
   [/^¿Borrar «(.+)»\? No se puede deshacer\.$/, (x) => 'Delete “' + x + '”? This can\'t be undone.'],
   [/^Descargar Brisel (.+)$/, (x) => 'Download ' + dentro('Brisel ' + x)],
   [/^Descargar la app para (.+)$/, (x) => 'Download the app for ' + x],
-  [new RegExp('^' + N + ' mensajes al día \\(plan (.+)\\)$'), (n, x) => miles(n) + ' messages a day (' + x + ' plan)'],
+  [new RegExp('^' + N + ' mensajes al día \\(plan (.+)\\)$'), (n, x) => miles(n) + ' messages a day (' + dentro(x) + ' plan)'],
+  // Las ventajas de los planes, tal como las da la nube.
+  [new RegExp('^' + N + ' mensajes al día$'), (n) => miles(n) + ' messages a day'],
+  [/^Todo lo de (.+)$/, (x) => 'Everything in ' + dentro(x)],
   [new RegExp('^' + N + ' mensajes al día sin cuenta; más con una cuenta gratis$'), (n) => miles(n) + ' messages a day without an account; more with a free account'],
   [/^Viaja cifrado; se guarda solo mientras responde$/, () => 'Travels encrypted; kept only while it answers'],
   [new RegExp('^Viaja cifrado; se guarda cifrado y sin tu nombre ' + N + ' días por seguridad$'),
     (n) => 'Travels encrypted; kept encrypted and without your name for ' + n + ' days for security'],
   [/^Word, Excel, PowerPoint y texto(; fotos con Estándar o Visión)?$/, (f) => 'Word, Excel, PowerPoint and text' + (f ? '; photos with Standard or Vision' : '')],
-  [/^Brisel (Mini|Ligero|Estándar|Plus|Visión|Pro|Clásico)$/, (m) => 'Brisel ' + MODELOS[m]],
+  [/^Brisel (Mini|Ligero|Estándar|Avanzado|Plus|Visión|Pro|Clásico)$/, (m) => 'Brisel ' + MODELOS[m]],
   [/^Hoja «(.+)»$/, (x) => 'Sheet “' + x + '”'],
   [new RegExp('^(Termina|Se renueva) el ' + N + ' de (\\S+)\\.$'), (q, n, m) => (q === 'Termina' ? 'Ends on ' : 'Renews on ') + n + ' ' + mes(m) + '.'],
   [new RegExp('^Hoy has usado ' + N + ' mensajes(\\.?)$'), (n, p) => 'Today you\'ve used ' + n + ' messages' + p],

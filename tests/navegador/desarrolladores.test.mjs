@@ -52,14 +52,15 @@ test('sin sesión, la entrada; al entrar, el panel con sus cifras; con el acceso
     await pagina.click('#lnkEntrar');
     await pagina.waitForSelector('#vistaPanel:not(.oculto)');
     assert.deepEqual(await vistas(pagina), { entrar: false, cerrado: false, panel: true });
+    // Entre cifra y símbolo va un espacio duro; aquí se lee como espacio.
     const vista = await pagina.evaluate(() => ({
-      saldo: document.getElementById('saldo').textContent,
+      saldo: document.getElementById('saldo').textContent.replace(/\u00a0/g, ' '),
       importe: document.getElementById('importe').value,
-      linea: document.getElementById('lineaRecarga').textContent,
+      linea: document.getElementById('lineaRecarga').textContent.replace(/\u00a0/g, ' '),
       precios: [...document.querySelectorAll('#precios tr')].map((tr) => tr.innerText.replace(/\s+/g, ' ').trim()),
       barras: [...document.querySelectorAll('#barras .barra')].map((b) => [b.classList.contains('vacia'), b.style.height, b.title]),
-      uso: document.getElementById('resumenUso').textContent,
-      movs: [...document.querySelectorAll('#movimientos tr')].map((tr) => [...tr.cells].map((c) => c.textContent)),
+      uso: document.getElementById('resumenUso').textContent.replace(/\u00a0/g, ' '),
+      movs: [...document.querySelectorAll('#movimientos tr')].map((tr) => [...tr.cells].map((c) => c.textContent.replace(/\u00a0/g, ' '))),
       // El color de cada importe frente al verde hoja y al gris musgo de la marca.
       colores: (() => {
         const tono = (v) => {
@@ -248,7 +249,7 @@ test('recarga: al pago y de vuelta con el saldo sumado y la dirección limpia; u
   assert.equal(pagina.url(), e.nube.url + PANEL, 'sin la marca de la vuelta');
   assert.equal(e.nube.cuerpos('dev').filter((b) => b.accion === 'recargar').at(-1).importe, 30);
   assert.equal(dev().saldo, antes + 30);
-  await hastaQue(async () => (await pagina.textContent('#saldo')) === (antes + 30).toFixed(2).replace('.', ',') + ' €', { que: 'el saldo nuevo' });
+  await hastaQue(async () => (await pagina.textContent('#saldo')).replace(/\u00a0/g, ' ') === (antes + 30).toFixed(2).replace('.', ',') + ' €', { que: 'el saldo nuevo' });
   const cargas = e.nube.peticiones.length;
   await hastaQue(() => e.nube.peticiones.slice(cargas).some((p) => p.nombre === 'dev' && p.metodo === 'GET'),
     { ms: 8000, que: 'la segunda carga tras el pago' });

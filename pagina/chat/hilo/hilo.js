@@ -132,8 +132,10 @@ export function nodoMensaje(m, i) {
     const editar = document.createElement('button');
     editar.type = 'button';
     editar.className = 'editarMsg';
-    editar.textContent = 'Editar';
-    editar.title = 'Editar y volver a enviar';
+    // Como la burbuja, el mensaje propio entero queda fuera de la capa de idioma: el botón va ya en
+    // el de la interfaz.
+    editar.textContent = EN_() ? 'Edit' : 'Editar';
+    editar.title = EN_() ? 'Edit and resend' : 'Editar y volver a enviar';
     editar.addEventListener('click', () => {
       editarMensaje(Number(nodo.dataset.i));
     });

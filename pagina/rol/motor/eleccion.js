@@ -2,7 +2,7 @@
 // y de sus turnos, y los enlaces de la cuenta.
 import { esc } from '../../comun/escapar.js';
 import { $, S, mostrar } from '../pantallas/estado.js';
-import { LL, idi } from '../pantallas/idioma.js';
+import { LL, T, idi } from '../pantallas/idioma.js';
 
 const CLAVE_MOTOR = 'brisel_rol_motor';
 const ID_APLICACION = 'duziduz';
@@ -130,7 +130,8 @@ export function pintarCuenta() {
     const nombre = typeof i.nombre === 'string' && i.nombre.trim() ? i.nombre.trim().split(/\s+/)[0] : LL('Mi cuenta', 'My account');
     $('chipInicial').textContent = nombre[0].toUpperCase();
     $('chipNombre').textContent = nombre;
-    $('chipUsuario').title = (typeof i.plan === 'string' ? i.plan + ' · ' : '') + LL('Abrir Brisel', 'Open Brisel');
+    // El plan lo nombra la nube en español: el gratuito se traduce como en el chat.
+    $('chipUsuario').title = (typeof i.plan === 'string' ? T(i.plan) + ' · ' : '') + LL('Abrir Brisel', 'Open Brisel');
   }
   $('cabEntrar').href = idi() === 'en' ? enlaceCuenta(false) : '/nube/entrar?volver=/app/rol.html';
   $('cabRegistro').href = idi() === 'en' ? enlaceCuenta(true) : '/nube/entrar?registro=1&volver=/app/rol.html';

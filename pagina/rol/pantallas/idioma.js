@@ -103,6 +103,7 @@ export const EN = {
   'Copiar': 'Copy',
   'Enlace': 'Link',
   'Crear enlace': 'Create link',
+  'Gratis': 'Free',
 };
 
 let IDI = 'es';
