@@ -45,7 +45,8 @@ test('escritorio: el diálogo de planes y suscribirse en una pestaña nueva hast
     const leer = () => pagina.evaluate(() => ({
       periodo: [...document.querySelectorAll('.planesPeriodo button')].map((b) => [b.textContent, b.getAttribute('aria-pressed')]),
       tarjetas: [...document.querySelectorAll('#dlgPlanes .plan')].map((p) => [
-        p.querySelector('.planPrecio').textContent, [...p.querySelectorAll('.planNota')].map((n) => n.textContent).join(' '),
+        // Entre cifra y símbolo va un espacio duro; aquí se lee como espacio.
+        p.querySelector('.planPrecio').textContent.replace(/\u00a0/g, ' '), [...p.querySelectorAll('.planNota')].map((n) => n.textContent.replace(/\u00a0/g, ' ')).join(' '),
         p.querySelector('.planBoton').textContent, p.querySelector('.planBoton').disabled]),
       img: document.querySelectorAll('#dlgPlanes img').length,
       sueltos: !!document.querySelector('#dlgPlanes [data-sueltos]'),

@@ -1,0 +1,185 @@
+// En inglés, ninguna pantalla de ninguna página (chat con sus diálogos y menús, juego, panel de
+// desarrolladores y panel del widget) enseña un texto del diccionario español, ni a la vista ni en
+// lo que oye un lector de pantalla (nombres y descripciones del árbol de accesibilidad). Lo que
+// escribe el usuario y casa con una palabra del diccionario («Hoy») sigue tal cual.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import { escenario, arrancada, enviarTexto, finTurno, hastaQue } from './comun-chat.mjs';
+import { crearLeyenda, jugar } from './comun-rol.mjs';
+import { D } from '../../pagina/i18n/diccionario.js';
+import { EN } from '../../pagina/rol/pantallas/idioma.js';
+
+// Un texto entero que la página tiene en español con su inglés distinto, en uno de los dos diccionarios.
+const delDiccionario = (t) => (D.has(t) && D.get(t) !== t) || (Object.hasOwn(EN, t) && EN[t] !== t);
+// Dónde está lo que escribe el usuario o responde el modelo: eso no se traduce.
+const DEL_USUARIO = '.burbuja, .conv > button:first-child, #hilo .texto, #registro .ent, textarea, input, [data-sin-traducir]';
+const PALABRA_DEL_USUARIO = 'Hoy';
+
+let e;
+let sitio;
+before(async () => {
+  e = await escenario();
+  e.nube.entrar();
+  // La web de otro que pega el widget: su clave admite este origen.
+  const clave = e.nube.datos.dev.claves[0].publica;
+  sitio = http.createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end(`<!doctype html><html lang="en"><meta charset="utf-8"><title>Shop</title><main><h1>Shop</h1></main>
+<script src="${e.nube.url}/widget.js" data-clave="${clave}" async></script>`);
+  });
+  await new Promise((ok) => sitio.listen(0, '127.0.0.1', ok));
+  e.nube.datos.dev.claves[0].dominios = `127.0.0.1:${sitio.address().port}`;
+});
+after(async () => {
+  await e?.cerrar();
+  await new Promise((ok) => (sitio ? sitio.close(ok) : ok()));
+});
+
+// Cada texto, nombre y descripción del árbol de accesibilidad (de la página o de un marco) que
+// viene del diccionario español y no es del usuario: "texto (rol)".
+async function espanolOido(p, urlMarco) {
+  const cdp = await p.context().newCDPSession(p);
+  try {
+    let frameId;
+    if (urlMarco) {
+      const { frameTree } = await cdp.send('Page.getFrameTree');
+      const buscar = (a) => (a.frame.url.startsWith(urlMarco) ? a.frame.id : (a.childFrames || []).map(buscar).find(Boolean));
+      frameId = buscar(frameTree);
+      assert.ok(frameId, 'el marco ' + urlMarco);
+    }
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree', frameId ? { frameId } : {});
+    const hallados = [];
+    for (const n of nodes) {
+      if (n.ignored) continue;
+      for (const t of [n.name?.value, n.description?.value].map((v) => String(v ?? '').trim())) {
+        if (!t || !delDiccionario(t)) continue;
+        if (n.backendDOMNodeId && await delUsuario(cdp, n.backendDOMNodeId)) continue;
+        hallados.push(`${t} (${n.role?.value})`);
+      }
+    }
+    return hallados;
+  } finally {
+    await cdp.detach();
+  }
+}
+async function delUsuario(cdp, backendNodeId) {
+  const { object } = await cdp.send('DOM.resolveNode', { backendNodeId });
+  const { result } = await cdp.send('Runtime.callFunctionOn', {
+    objectId: object.objectId, returnByValue: true, arguments: [{ value: DEL_USUARIO }],
+    functionDeclaration: 'function (sel) { const el = this.nodeType === 1 ? this : this.parentElement; return !!el?.closest(sel); }',
+  });
+  return result.value;
+}
+
+const pulsar = (sel) => (p) => p.evaluate((s) => document.querySelector(s).click(), sel);
+const abierto = (sel) => (p) => p.waitForSelector(sel, { state: 'visible' });
+const dialogo = (boton, id) => ({ nombre: id, abrir: async (p) => { await pulsar(boton)(p); await abierto(`${id}[open]`)(p); } });
+const desdeCuenta = (gancho, id) => ({ nombre: id, abrir: async (p) => {
+  await pulsar('#zonaCuenta .cuenta')(p);
+  await abierto('#dlgMiCuenta[open]')(p);
+  await pulsar(`#dlgMiCuenta [data-gancho="${gancho}"]`)(p);
+  await abierto(`${id}[open]`)(p);
+} });
+const menu = (boton, abiertoSel = '.menuFlot') => ({ nombre: `menú de ${boton}`, abrir: async (p) => {
+  await p.focus(boton); await p.keyboard.press('Enter'); await abierto(abiertoSel)(p);
+} });
+async function cerrarTodo(p) {
+  for (let i = 0; i < 3 && await p.evaluate(() => !!document.querySelector('dialog[open], .menuFlot, .menu:not(.oculto), #lateral.abierta, body.fichaAbierta')); i++) await p.keyboard.press('Escape');
+}
+
+// Cada página por fases: `ir` la lleva a una pantalla y cada fila abre algo en ella.
+const PAGINAS = [
+  { pagina: 'chat', url: () => e.nube.url + '/app/', listo: arrancada, fases: [
+    { fase: 'portada', filas: [{ nombre: 'portada' }] },
+    { fase: 'conversación', ir: async (p) => { await enviarTexto(p, PALABRA_DEL_USUARIO); await finTurno(p); }, filas: [
+      { nombre: 'conversación' },
+      { nombre: 'cajón', abrir: async (p) => {
+        await p.setViewportSize({ width: 390, height: 860 });
+        await p.click('#menuMovil');
+        await p.waitForFunction(() => document.getElementById('lateral').getBoundingClientRect().left >= 0);
+      }, cerrar: async (p) => { await cerrarTodo(p); await p.setViewportSize({ width: 1280, height: 860 }); } },
+      dialogo('#btnModelos', '#dlgModelos'),
+      dialogo('#btnAjustes', '#dlgAjustes'),
+      dialogo('#btnQueModo', '#dlgModos'),
+      dialogo('#btnCompartir', '#dlgCompartir'),
+      dialogo('#zonaCuenta .cuenta', '#dlgMiCuenta'),
+      desdeCuenta('abrirPlanes', '#dlgPlanes'),
+      desdeCuenta('abrirComprar', '#dlgComprar'),
+      desdeCuenta('abrirCodigo', '#dlgCodigo'),
+      desdeCuenta('abrirInvitar', '#dlgInvitar'),
+      desdeCuenta('abrirFacturas', '#dlgFacturas'),
+      desdeCuenta('abrirListas', '#dlgListas'),
+      desdeCuenta('abrirRecordatorios', '#dlgRecordatorios'),
+      { nombre: 'editor de asistentes', abrir: async (p) => {
+        await menu('#btnAsistente').abrir(p);
+        await p.locator('.menuFlot [role^="menuitem"]').last().click();
+        await abierto('#dlgAsistente[open]')(p);
+      } },
+      menu('#btnAsistente'),
+      menu('#btnExportar'),
+    ] },
+  ] },
+  { pagina: 'juego', url: () => e.url + '/rol.html', listo: (p) => p.waitForSelector('main:not([aria-busy])', { state: 'attached' }),
+    antes: (p) => p.addInitScript(() => localStorage.removeItem('brisel_rol_activa')), fases: [
+      { fase: 'inicio', filas: [{ nombre: 'inicio' }, dialogo('#btnCargar', '#dlgCargar')] },
+      { fase: 'mundos', ir: (p) => p.click('#btnCrear'), filas: [{ nombre: 'mundos' }] },
+      { fase: 'personaje', ir: (p) => p.click('#listaMundos [data-mundo="neon"]'), filas: [{ nombre: 'personaje' }] },
+      { fase: 'partida', ir: async (p) => {
+        await p.click('#volverMundo'); await p.click('#volverInicio');
+        await crearLeyenda(p, 'Vera Kade'); await jugar(p, 'Exploro el callejón');
+      }, filas: [
+        { nombre: 'partida' },
+        menu('#btnMenu', '#menu'),
+        dialogo('#menu [data-menu="guardar"]', '#dlgGuardar'),
+        dialogo('#menu [data-menu="compartir"]', '#dlgCompartir'),
+      ] },
+    ] },
+  // Las páginas de la nube van después: sin pestañas suyas abiertas, el lanzador se cierra solo.
+  { pagina: 'panel', url: () => e.nube.url + '/app/desarrolladores.html', listo: (p) => p.waitForSelector('#vistaPanel:not(.oculto)'), fases: [
+    { fase: 'panel', filas: [{ nombre: 'panel' }, dialogo('#btnNuevoWidget', '#dlgClave'), dialogo('#btnNuevaApi', '#dlgClave')] },
+  ] },
+  { pagina: 'widget', url: () => `http://127.0.0.1:${sitio.address().port}/`, listo: (p) => p.waitForSelector('button[aria-expanded]'), fases: [
+    { fase: 'web', filas: [
+      { nombre: 'botón' },
+      { nombre: 'panel', marco: () => e.nube.url + '/nube/widget', abrir: async (p) => {
+        await p.click('button[aria-expanded="false"]');
+        await hastaQue(() => p.frames().find((f) => f.url().startsWith(e.nube.url + '/nube/widget'))?.locator('#entrada').isVisible(),
+          { que: 'el panel del widget' });
+      }, cerrar: async (p) => { await p.keyboard.press('Escape'); await p.waitForSelector('button[aria-expanded="false"]'); } },
+    ] },
+  ] },
+];
+
+for (const { pagina, url, listo, antes, fases } of PAGINAS) {
+  test(`${pagina} en inglés: ninguna pantalla enseña ni nombra un texto del diccionario español`, async () => {
+    const p = await e.nav.newPage({ locale: 'en-GB', viewport: { width: 1280, height: 860 } });
+    await p.addInitScript(() => {
+      localStorage.setItem('brisel_idioma', 'en');
+      localStorage.setItem('brisel_idioma_sugerido', '1');
+    });
+    if (antes) await antes(p);
+    const hallados = [];
+    try {
+      await p.goto(url());
+      await listo(p);
+      for (const { fase, ir, filas } of fases) {
+        if (ir) await ir(p);
+        for (const fila of filas) {
+          const donde = `${pagina}/${fase} · ${fila.nombre}`;
+          if (fila.abrir) await fila.abrir(p);
+          for (const h of await espanolOido(p, fila.marco?.())) hallados.push(`${donde}: ${h}`);
+          await (fila.cerrar ?? cerrarTodo)(p);
+        }
+      }
+      // Lo del usuario que casa con el diccionario sigue en su idioma, en el hilo y en la lista.
+      if (pagina === 'chat') {
+        assert.equal(await p.textContent('.msg.yo .textoYo'), PALABRA_DEL_USUARIO);
+        assert.equal((await p.textContent('#lista .conv.activa > button:first-child')).trim(), PALABRA_DEL_USUARIO);
+      }
+    } finally {
+      await p.close();
+    }
+    assert.deepEqual(hallados, []);
+  });
+}
