@@ -5,21 +5,24 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import { escenario, arrancada, enviarTexto, finTurno, hastaQue } from './comun-chat.mjs';
+import { escenario, arrancada, enviarTexto, finTurno, hastaQue, renombrarAbierta } from './comun-chat.mjs';
 import { crearLeyenda, jugar } from './comun-rol.mjs';
 import { D } from '../../pagina/i18n/diccionario.js';
+import { tr } from '../../pagina/i18n/traducir.js';
 import { EN } from '../../pagina/rol/pantallas/idioma.js';
 
-// Un texto entero que la página tiene en español con su inglés distinto, en uno de los dos diccionarios.
-const delDiccionario = (t) => (D.has(t) && D.get(t) !== t) || (Object.hasOwn(EN, t) && EN[t] !== t);
+// Un texto entero que la página tiene en español con su inglés distinto: en uno de los dos
+// diccionarios, o uno que la capa de idioma sabe traducir por sus reglas (cifras, nombres de planes).
+const delDiccionario = (t) => (D.has(t) && D.get(t) !== t) || (Object.hasOwn(EN, t) && EN[t] !== t) || tr(t) !== t;
 // Dónde está lo que escribe el usuario o responde el modelo: eso no se traduce.
-const DEL_USUARIO = '.burbuja, .conv > button:first-child, #hilo .texto, #registro .ent, textarea, input, [data-sin-traducir]';
+const DEL_USUARIO = '.burbuja, .conv > button:first-child, #hilo .texto, #hilo .msg, #registro .ent, textarea, input, [data-sin-traducir]';
 const PALABRA_DEL_USUARIO = 'Hoy';
 
 let e;
 let sitio;
 before(async () => {
-  e = await escenario();
+  // El navegador en inglés: el widget sigue el idioma del visitante, no el guardado.
+  e = await escenario({ navegador: { locale: 'en-GB' } });
   e.nube.entrar();
   // La web de otro que pega el widget: su clave admite este origen.
   const clave = e.nube.datos.dev.claves[0].publica;
@@ -36,22 +39,15 @@ after(async () => {
   await new Promise((ok) => (sitio ? sitio.close(ok) : ok()));
 });
 
-// Cada texto, nombre y descripción del árbol de accesibilidad (de la página o de un marco) que
+// Cada texto, nombre y descripción del árbol de accesibilidad de la página que
 // viene del diccionario español y no es del usuario: "texto (rol)".
-async function espanolOido(p, urlMarco) {
+async function espanolOido(p) {
   const cdp = await p.context().newCDPSession(p);
   try {
-    let frameId;
-    if (urlMarco) {
-      const { frameTree } = await cdp.send('Page.getFrameTree');
-      const buscar = (a) => (a.frame.url.startsWith(urlMarco) ? a.frame.id : (a.childFrames || []).map(buscar).find(Boolean));
-      frameId = buscar(frameTree);
-      assert.ok(frameId, 'el marco ' + urlMarco);
-    }
-    const { nodes } = await cdp.send('Accessibility.getFullAXTree', frameId ? { frameId } : {});
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
     const hallados = [];
     for (const n of nodes) {
-      if (n.ignored) continue;
+      if (n.ignored || n.role?.value === 'InlineTextBox') continue;
       for (const t of [n.name?.value, n.description?.value].map((v) => String(v ?? '').trim())) {
         if (!t || !delDiccionario(t)) continue;
         if (n.backendDOMNodeId && await delUsuario(cdp, n.backendDOMNodeId)) continue;
@@ -92,7 +88,11 @@ async function cerrarTodo(p) {
 const PAGINAS = [
   { pagina: 'chat', url: () => e.nube.url + '/app/', listo: arrancada, fases: [
     { fase: 'portada', filas: [{ nombre: 'portada' }] },
-    { fase: 'conversación', ir: async (p) => { await enviarTexto(p, PALABRA_DEL_USUARIO); await finTurno(p); }, filas: [
+    { fase: 'conversación', ir: async (p) => {
+      await enviarTexto(p, PALABRA_DEL_USUARIO);
+      await finTurno(p);
+      await renombrarAbierta(p, PALABRA_DEL_USUARIO);
+    }, filas: [
       { nombre: 'conversación' },
       { nombre: 'cajón', abrir: async (p) => {
         await p.setViewportSize({ width: 390, height: 860 });
@@ -139,21 +139,24 @@ const PAGINAS = [
   { pagina: 'panel', url: () => e.nube.url + '/app/desarrolladores.html', listo: (p) => p.waitForSelector('#vistaPanel:not(.oculto)'), fases: [
     { fase: 'panel', filas: [{ nombre: 'panel' }, dialogo('#btnNuevoWidget', '#dlgClave'), dialogo('#btnNuevaApi', '#dlgClave')] },
   ] },
+  // El botón en la web de otro; su panel, abierto como página para leer su árbol entero.
   { pagina: 'widget', url: () => `http://127.0.0.1:${sitio.address().port}/`, listo: (p) => p.waitForSelector('button[aria-expanded]'), fases: [
-    { fase: 'web', filas: [
-      { nombre: 'botón' },
-      { nombre: 'panel', marco: () => e.nube.url + '/nube/widget', abrir: async (p) => {
-        await p.click('button[aria-expanded="false"]');
-        await hastaQue(() => p.frames().find((f) => f.url().startsWith(e.nube.url + '/nube/widget'))?.locator('#entrada').isVisible(),
-          { que: 'el panel del widget' });
-      }, cerrar: async (p) => { await p.keyboard.press('Escape'); await p.waitForSelector('button[aria-expanded="false"]'); } },
-    ] },
+    { fase: 'web', filas: [{ nombre: 'botón' }] },
   ] },
+  { pagina: 'panel del widget', url: () => `${e.nube.url}/nube/widget?k=${e.nube.datos.dev.claves[0].publica}`,
+    listo: (p) => p.waitForSelector('#entrada', { state: 'visible' }), fases: [
+      { fase: 'panel', filas: [{ nombre: 'panel' }] },
+      { fase: 'respuesta', ir: async (p) => {
+        await p.fill('#entrada', PALABRA_DEL_USUARIO);
+        await p.press('#entrada', 'Enter');
+        await p.waitForSelector('#hilo .msg.ia:not(:empty)');
+      }, filas: [{ nombre: 'respuesta' }] },
+    ] },
 ];
 
 for (const { pagina, url, listo, antes, fases } of PAGINAS) {
   test(`${pagina} en inglés: ninguna pantalla enseña ni nombra un texto del diccionario español`, async () => {
-    const p = await e.nav.newPage({ locale: 'en-GB', viewport: { width: 1280, height: 860 } });
+    const p = await e.nav.newPage();
     await p.addInitScript(() => {
       localStorage.setItem('brisel_idioma', 'en');
       localStorage.setItem('brisel_idioma_sugerido', '1');
@@ -168,7 +171,7 @@ for (const { pagina, url, listo, antes, fases } of PAGINAS) {
         for (const fila of filas) {
           const donde = `${pagina}/${fase} · ${fila.nombre}`;
           if (fila.abrir) await fila.abrir(p);
-          for (const h of await espanolOido(p, fila.marco?.())) hallados.push(`${donde}: ${h}`);
+          for (const h of await espanolOido(p)) hallados.push(`${donde}: ${h}`);
           await (fila.cerrar ?? cerrarTodo)(p);
         }
       }
