@@ -15,7 +15,7 @@ import { EN } from '../../pagina/rol/pantallas/idioma.js';
 // diccionarios, o uno que la capa de idioma sabe traducir por sus reglas (cifras, nombres de planes).
 const delDiccionario = (t) => (D.has(t) && D.get(t) !== t) || (Object.hasOwn(EN, t) && EN[t] !== t) || tr(t) !== t;
 // Dónde está lo que escribe el usuario o responde el modelo: eso no se traduce.
-const DEL_USUARIO = '.burbuja, .conv > button:first-child, #hilo .texto, #hilo .msg, #registro .ent, textarea, input, [data-sin-traducir]';
+const DEL_USUARIO = '.burbuja, .conv > button:first-child, #hilo .texto, .raiz #hilo .msg, #registro .ent, textarea, input, [data-sin-traducir]';
 const PALABRA_DEL_USUARIO = 'Hoy';
 
 let e;
