@@ -41,7 +41,8 @@ export const R = [
   [/^Elegir (.+) anual$/, (x) => 'Choose ' + x + ' yearly'],
   [/^Elegir (Plus|Pro|[A-Z][A-Za-z0-9_ ]{0,20})$/, (x) => 'Choose ' + x],
   [new RegExp('^' + N + ' (.+) al año$'), (n, x) => n + ' ' + x + ' a year'],
-  [/^(€\d[\d.,]*) al año$/, (x) => x + ' a year'],
+  // El precio anual de un plan, escrito ya en el idioma de la interfaz: "€99.00" o "99,00 €".
+  [/^(€?\d[\d.,]*(?:\s€)?) al año$/, (x) => x + ' a year'],
   [/^Recarga mínima: (.+)\. Pago seguro con Stripe y factura por correo\. El saldo no caduca\.$/,
     (x) => 'Minimum top-up: ' + x + '. Secure payment with Stripe and invoice by email. Your balance never expires.'],
   [new RegExp('^' + N + ' respuestas · (.+)$'), (n, x) => miles(n) + ' answers · ' + x],

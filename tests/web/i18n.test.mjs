@@ -84,6 +84,7 @@ test('traducción: diccionario, reglas en orden con cifras y plurales, textos de
       'Minimum purchase: 100 messages (€2.00). With Brisel Advanced each answer uses 3. VAT included. You\'ll get the invoice by email.'],
     ['€99.00 al año', '€99.00 a year'],
     ['€1,099.00 al año', '€1,099.00 a year'],
+    ['99,00\u00a0€ al año', '99,00\u00a0€ a year'],
     ['Un texto que nadie conoce', 'Un texto que nadie conoce'],
     ['   ', '   '],
     ['constructor', 'constructor'],
