@@ -3,6 +3,7 @@ import { consultarGancho, hayGancho } from '../../comun/ganchos.js';
 import { ICO_HILO, REPETICIONES } from './hilo.js';
 import { esc } from '../../comun/escapar.js';
 import { EN_ } from '../../comun/idioma.js';
+import { fechaEnIdioma } from '../../comun/formato-cifras.js';
 
 function listaTextos(v) {
   return Array.isArray(v) ? v.filter((x) => x != null && String(x).trim() !== '').map(String) : [];
@@ -24,9 +25,7 @@ export function htmlMemoria(memoria) {
 // Fecha de un recordatorio (segundos desde 1970) cuando aún no hay quien la escriba mejor.
 function fechaRecordatorio(segundos) {
   if (hayGancho('fechaAviso')) return consultarGancho('fechaAviso', segundos);
-  const f = new Date(Number(segundos) * 1000);
-  if (Number.isNaN(f.getTime())) return '';
-  return f.toLocaleString(EN_() ? 'en-GB' : 'es-ES', { weekday: 'short', day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' });
+  return fechaEnIdioma(Number(segundos) * 1000, { weekday: 'short', day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' });
 }
 export function htmlRecordatorios(lista) {
   if (!Array.isArray(lista)) return '';

@@ -1,6 +1,7 @@
 // Lo que las listas y los recordatorios deciden sin tocar la página: leer lo que contesta la nube,
 // la fecha de un recordatorio, la línea de hechas y la lista que sale de un bloque de una respuesta.
 import { urlWeb } from '../../comun/url-segura.js';
+import { fechaEnIdioma } from '../../comun/formato-cifras.js';
 
 export const MAX_TITULO = 80;
 export const MAX_ELEMENTO = 200;
@@ -81,7 +82,7 @@ export function fechaAviso(segundos, idioma = 'es', ahora = new Date()) {
   if (segundos == null || Number.isNaN(f.getTime())) return '';
   const opciones = { weekday: 'short', day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' };
   if (f.getFullYear() !== ahora.getFullYear()) opciones.year = 'numeric';
-  return f.toLocaleString(idioma === 'en' ? 'en-GB' : 'es-ES', opciones);
+  return fechaEnIdioma(f, opciones, idioma);
 }
 
 const dos = (n) => String(n).padStart(2, '0');

@@ -1,5 +1,6 @@
 // La pantalla de inicio: el mapa del Nexo y las leyendas guardadas.
 import { esc } from '../../comun/escapar.js';
+import { fechaEnIdioma } from '../../comun/formato-cifras.js';
 import { ROL } from '../datos/mundos.js';
 import { frag, nombreFrag } from '../datos/consultas.js';
 import { escenaDe } from '../escenas/dibujos.js';
@@ -34,13 +35,8 @@ export function pintarNexo() {
       + `<span class="esfera"></span><b>${esc(nombreDe(p.m))}</b><small>${esc(loc(p.m.genero, idi()).toUpperCase())}</small></button>`).join('');
 }
 
-function fecha(ms) {
-  try {
-    return new Date(ms).toLocaleDateString(idi() === 'en' ? 'en-GB' : 'es-ES', { day: 'numeric', month: 'short' });
-  } catch {
-    return '';
-  }
-}
+// En el idioma del juego, que lleva el suyo propio.
+const fecha = (ms) => fechaEnIdioma(ms, { day: 'numeric', month: 'short' }, idi());
 
 function tarjeta(P) {
   const mundo = P.fragmento || P.origen || 'libre';
