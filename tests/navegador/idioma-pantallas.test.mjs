@@ -119,7 +119,12 @@ const PAGINAS = [
       menu('#btnAsistente'),
       menu('#btnExportar'),
     ] },
-  ] },
+  ],
+  // Lo del usuario que casa con el diccionario sigue en su idioma, en el hilo y en la lista.
+  final: async (p) => {
+    assert.equal(await p.textContent('.msg.yo .textoYo'), PALABRA_DEL_USUARIO);
+    assert.equal((await p.textContent('#lista .conv.activa > button:first-child')).trim(), PALABRA_DEL_USUARIO);
+  } },
   { pagina: 'juego', url: () => e.url + '/rol.html', listo: (p) => p.waitForSelector('main:not([aria-busy])', { state: 'attached' }),
     antes: (p) => p.addInitScript(() => localStorage.removeItem('brisel_rol_activa')), fases: [
       { fase: 'inicio', filas: [{ nombre: 'inicio' }, dialogo('#btnCargar', '#dlgCargar')] },
@@ -136,6 +141,10 @@ const PAGINAS = [
       ] },
     ] },
   // Las páginas de la nube van después: sin pestañas suyas abiertas, el lanzador se cierra solo.
+  // El juego en la web, con cuenta: la ficha de la cuenta nombra el plan gratuito en inglés.
+  { pagina: 'juego en la web', url: () => e.nube.url + '/app/rol.html',
+    listo: (p) => p.waitForSelector('main:not([aria-busy])', { state: 'attached' }), fases: [{ fase: 'inicio', filas: [{ nombre: 'inicio' }] }],
+    final: async (p) => assert.equal(await p.getAttribute('#chipUsuario', 'title'), 'Free · Open Brisel') },
   { pagina: 'panel', url: () => e.nube.url + '/app/desarrolladores.html', listo: (p) => p.waitForSelector('#vistaPanel:not(.oculto)'), fases: [
     { fase: 'panel', filas: [{ nombre: 'panel' }, dialogo('#btnNuevoWidget', '#dlgClave'), dialogo('#btnNuevaApi', '#dlgClave')] },
   ] },
@@ -154,7 +163,7 @@ const PAGINAS = [
     ] },
 ];
 
-for (const { pagina, url, listo, antes, fases } of PAGINAS) {
+for (const { pagina, url, listo, antes, fases, final } of PAGINAS) {
   test(`${pagina} en inglés: ninguna pantalla enseña ni nombra un texto del diccionario español`, async () => {
     const p = await e.nav.newPage();
     await p.addInitScript(() => {
@@ -175,11 +184,7 @@ for (const { pagina, url, listo, antes, fases } of PAGINAS) {
           await (fila.cerrar ?? cerrarTodo)(p);
         }
       }
-      // Lo del usuario que casa con el diccionario sigue en su idioma, en el hilo y en la lista.
-      if (pagina === 'chat') {
-        assert.equal(await p.textContent('.msg.yo .textoYo'), PALABRA_DEL_USUARIO);
-        assert.equal((await p.textContent('#lista .conv.activa > button:first-child')).trim(), PALABRA_DEL_USUARIO);
-      }
+      if (final) await final(p);
     } finally {
       await p.close();
     }
