@@ -213,6 +213,10 @@ for (const idioma of ['es', 'en']) {
         if (ir) await ir(p);
         await recorrer(p, filas, fallos, { pagina: `juego/${fase}`, idioma });
       }
+      // Cada «Usar» o «Equipar» del inventario nombra su objeto, empezando por lo que se ve.
+      const objetos = await p.$$eval('[data-obj]', (bs) => bs.map((b) => [b.textContent, b.getAttribute('aria-label')]));
+      assert.ok(objetos.length > 0, 'el inventario inicial tiene objetos que se usan o se equipan');
+      for (const [visible, nombre] of objetos) assert.ok(nombre?.startsWith(visible + ': ') && nombre.length > visible.length + 2, `«${nombre}» nombra el objeto de «${visible}»`);
     } finally {
       await p.close();
     }
