@@ -7,12 +7,15 @@ import http from 'node:http';
 import { escenario, arrancada, enviarTexto, finTurno, hastaQue } from './comun-chat.mjs';
 import { crearLeyenda, jugar } from './comun-rol.mjs';
 import { fallosAxe, ponerAspecto, ESTADOS } from './comun-axe.mjs';
+import { LINEAS } from '../falsos/nube-datos.mjs';
 
 let e;
 let sitio;
 before(async () => {
   e = await escenario();
   e.nube.entrar();
+  // Una cuenta gratuita ve la tarjeta patrocinada bajo cada respuesta de la nube.
+  e.nube.datos.anuncio = LINEAS.anuncio.anuncio;
   // La web de otro que pega el widget: su clave admite este origen.
   const clave = e.nube.datos.dev.claves[0].publica;
   sitio = http.createServer((req, res) => {
@@ -69,6 +72,24 @@ const CHAT = [
   } },
   menu('#btnAsistente'),
   menu('#btnExportar'),
+  dialogo('aside.anuncio [data-por-que]', '#dlgAnuncio'),
+  // Los pasos para instalar a mano solo los pide un iPhone o un iPad: se abre el mismo diálogo.
+  { nombre: '#dlgInstalar', contexto: '#dlgInstalar[open]', abrir: async (p) => {
+    await p.evaluate(() => document.getElementById('dlgInstalar').showModal()); await abierto('#dlgInstalar[open]')(p);
+  } },
+];
+
+// En el escritorio, lo que solo hay allí: los modelos del motor local y conectar con la cuenta.
+// Los modelos que se descargan son los del modo Privado; conectar la cuenta, desde el modo Nube.
+const enModo = (modo, fila) => ({ ...fila, abrir: async (p) => { await p.click(`[data-modo="${modo}"]`); await fila.abrir(p); } });
+const ESCRITORIO = [
+  { nombre: 'portada', contexto: null },
+  // Con el motor ya listo tras cambiar de modo: cada modelo sin instalar ofrece «Descargar».
+  enModo('privado', { ...dialogo('#btnModelos', '#dlgModelos'), abrir: async (p) => {
+    await pulsar('#btnModelos')(p);
+    await abierto('#dlgModelos [data-accion="descargar"]:not([disabled])')(p);
+  } }),
+  enModo('nube', dialogo('#zonaCuenta [data-vincular]', '#dlgVincular')),
 ];
 
 // Cierra lo abierto como el usuario (Escape) y comprueba que no queda nada encima.
@@ -120,6 +141,46 @@ for (const idioma of ['es', 'en']) {
   });
 }
 
+// Botones iguales a la vista se distinguen por el nombre, que empieza por lo que se ve; los
+// iconos del editor se llaman por lo que dibujan, no por su clave interna.
+const NOMBRES = {
+  es: { descargar: /^Descargar Brisel \S+$/, iconos: ['Coche', 'Bocadillo de chat', 'Lápiz', 'Lista revisada', 'Idiomas', 'Código',
+    'Birrete', 'Documento', 'Mando de juego', 'Edificio público', 'Bombilla'] },
+  en: { descargar: /^Download Brisel \S+$/, iconos: ['Car', 'Chat bubble', 'Pencil', 'Checked list', 'Languages', 'Code',
+    'Graduation cap', 'Document', 'Game controller', 'Public building', 'Light bulb'] },
+};
+async function nombresQueDicenQue(p, idioma) {
+  await ESCRITORIO[1].abrir(p);
+  const descargas = await p.$$eval('#dlgModelos [data-accion="descargar"]', (bs) => bs.map((b) => [b.textContent, b.getAttribute('aria-label')]));
+  assert.equal(descargas.length, 6, 'un «Descargar» por modelo del catálogo');
+  for (const [visible, nombre] of descargas) {
+    assert.match(nombre, NOMBRES[idioma].descargar);
+    assert.ok(nombre.startsWith(visible + ' '), `«${nombre}» empieza por «${visible}»`);
+  }
+  await cerrarTodo(p);
+  await CHAT.find((f) => f.nombre === 'editor de asistentes').abrir(p);
+  assert.deepEqual(await p.$$eval('#dlgAsistente input[name="asIco"]', (rs) => rs.map((r) => r.getAttribute('aria-label'))), NOMBRES[idioma].iconos);
+  await cerrarTodo(p);
+}
+
+for (const idioma of ['es', 'en']) {
+  test(`chat del escritorio (${idioma}): los modelos y conectar la cuenta sin fallos de axe`, async () => {
+    // Sin sesión en la nube: la app aún no está conectada y ofrece hacerlo.
+    e.nube.salir();
+    const p = await pestana(e.url + '/', idioma);
+    const fallos = [];
+    try {
+      await arrancada(p);
+      await recorrer(p, ESCRITORIO, fallos, { pagina: 'escritorio', idioma });
+      await nombresQueDicenQue(p, idioma);
+    } finally {
+      await p.close();
+      e.nube.entrar();
+    }
+    assert.deepEqual(fallos, []);
+  });
+}
+
 // El juego por fases: cada fase deja la página en una pantalla y sus filas abren lo que hay en ella.
 const ROL = [
   { fase: 'inicio', filas: [{ nombre: 'inicio', contexto: null }, dialogo('#btnCargar', '#dlgCargar')] },
@@ -152,6 +213,10 @@ for (const idioma of ['es', 'en']) {
         if (ir) await ir(p);
         await recorrer(p, filas, fallos, { pagina: `juego/${fase}`, idioma });
       }
+      // Cada «Usar» o «Equipar» del inventario nombra su objeto, empezando por lo que se ve.
+      const objetos = await p.$$eval('[data-obj]', (bs) => bs.map((b) => [b.textContent, b.getAttribute('aria-label')]));
+      assert.ok(objetos.length > 0, 'el inventario inicial tiene objetos que se usan o se equipan');
+      for (const [visible, nombre] of objetos) assert.ok(nombre?.startsWith(visible + ': ') && nombre.length > visible.length + 2, `«${nombre}» nombra el objeto de «${visible}»`);
     } finally {
       await p.close();
     }
@@ -170,6 +235,16 @@ for (const idioma of ['es', 'en']) {
         { nombre: 'panel', contexto: null },
         dialogo('#btnNuevoWidget', '#dlgClave'),
         dialogo('#btnNuevaApi', '#dlgClave'),
+        // El primer botón de una clave de widget: «Ver el código».
+        { nombre: '#dlgCodigo', contexto: '#dlgCodigo[open]', abrir: async (pp) => {
+          await pp.locator('#claves .clave').filter({ has: pp.locator('.chip', { hasText: /^Widget$/ }) }).first().locator('.botones button').first().click();
+          await abierto('#dlgCodigo[open]')(pp);
+        } },
+        { nombre: '#dlgSecreta', contexto: '#dlgSecreta[open]', abrir: async (pp) => {
+          await pp.click('#btnNuevaApi'); await abierto('#dlgClave[open]')(pp);
+          await pp.fill('#cNombre', 'Servidor'); await pp.click('#confirmarClave');
+          await abierto('#dlgSecreta[open]')(pp);
+        } },
       ], fallos, { pagina: 'panel', idioma });
     } finally {
       await p.close();
@@ -183,14 +258,17 @@ for (const idioma of ['es', 'en']) {
     const fallos = [];
     try {
       await p.waitForSelector('button[aria-expanded]');
+      const abrirPanel = async (pp) => {
+        await pp.click('button[aria-expanded="false"]');
+        await hastaQue(() => panel()?.locator('#entrada').isVisible(), { que: 'el panel del widget' });
+      };
+      // Escape desde el panel lo cierra.
+      const cerrarPanel = async (pp) => { await pp.keyboard.press('Escape'); await pp.waitForSelector('button[aria-expanded="false"]'); };
       await recorrer(p, [
         { nombre: 'botón', contexto: null },
-        { nombre: 'panel', contexto: null, marco: panel, abrir: async (pp) => {
-          await pp.click('button[aria-expanded="false"]');
-          await hastaQue(() => panel()?.locator('#entrada').isVisible(), { que: 'el panel del widget' });
-        },
-        // Escape desde el panel lo cierra.
-        cerrar: async (pp) => { await pp.keyboard.press('Escape'); await pp.waitForSelector('button[aria-expanded="false"]'); } },
+        { nombre: 'panel', contexto: null, marco: panel, abrir: abrirPanel, cerrar: cerrarPanel },
+        // Lo que el cargador pone en la web de otro con el panel abierto: el botón de cerrar y el marco.
+        { nombre: 'cargador con el panel abierto', contexto: null, abrir: abrirPanel, cerrar: cerrarPanel },
       ], fallos, { pagina: 'widget', idioma });
     } finally {
       await p.close();

@@ -1,7 +1,7 @@
 // Editor de asistentes propios (#dlgAsistente): crear, cambiar y borrar.
 import { elegirAsistente, pintarAsistente } from './chip.js';
 import { LIMITES } from './datos.js';
-import { ICONOS, icono } from './iconos.js';
+import { ICONOS, icono, nombreIcono } from './iconos.js';
 import { borrarPropio, guardarPropio, limpiarAsistente } from './propios.js';
 import { pintarChat } from '../hilo/hilo.js';
 import { aviso } from '../nucleo/aviso.js';
@@ -16,8 +16,10 @@ const CAMPOS = ['nombre', 'desc', 'instr', 'ejemplo'];
 let asisEditando = null;
 
 function htmlEditor() {
-  const iconos = ICONOS.map((k) => '<label class="icoOpcion" title="' + esc(k) + '" data-sin-traducir>'
-    + '<input type="radio" name="asIco" value="' + esc(k) + '" aria-label="' + esc(k) + '">' + icono(k, 20) + '</label>').join('');
+  // Cada opción se llama por lo que enseña, en el idioma de la página (la capa de idioma traduce
+  // el título y la etiqueta).
+  const iconos = ICONOS.map((k) => '<label class="icoOpcion" title="' + esc(nombreIcono(k)) + '">'
+    + '<input type="radio" name="asIco" value="' + esc(k) + '" aria-label="' + esc(nombreIcono(k)) + '">' + icono(k, 20) + '</label>').join('');
   return '<p class="dlgSub">Guarda las instrucciones que más repites. Tus asistentes se guardan en este equipo y funcionan en la Nube y en Privado.</p>'
     + '<form class="formAsis" novalidate>'
     + '<label class="campoAsis"><span>Nombre</span><input id="asNombre" type="text" autocomplete="off" maxlength="' + LIMITES.nombre + '" placeholder="Ej.: Revisor de contratos"></label>'

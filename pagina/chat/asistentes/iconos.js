@@ -14,6 +14,12 @@ const TRAZOS = {
   ideas: '<path d="M9 18h6M10 21h4"/><path d="M12 3a6 6 0 0 0-3.5 10.9c.6.5 1 1.2 1 2.1h5c0-.9.4-1.6 1-2.1A6 6 0 0 0 12 3z"/>',
 };
 const MAS = '<path d="M12 5v14M5 12h14"/>';
+// Lo que dibuja cada uno, para nombrarlo: la clave es interna y no dice nada a quien no ve el dibujo.
+const DIBUJOS = {
+  gta6: 'Coche', general: 'Bocadillo de chat', redactor: 'Lápiz', corrector: 'Lista revisada', traductor: 'Idiomas',
+  programador: 'Código', profesor: 'Birrete', resumidor: 'Documento', juegos: 'Mando de juego', tramites: 'Edificio público',
+  ideas: 'Bombilla',
+};
 
 // Las claves, en su orden: son también las que puede elegir un asistente propio.
 export const ICONOS = Object.freeze(Object.keys(TRAZOS));
@@ -27,6 +33,9 @@ function svg(trazos, tam) {
 // Una clave desconocida dibuja el de "general".
 export function icono(clave, tam = 18) {
   return svg(TRAZOS[esIcono(clave) ? clave : 'general'], tam);
+}
+export function nombreIcono(clave) {
+  return DIBUJOS[esIcono(clave) ? clave : 'general'];
 }
 export function iconoMas(tam = 18) {
   return svg(MAS, tam);

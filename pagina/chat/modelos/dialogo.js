@@ -35,7 +35,9 @@ function montarDlgModelos() {
   const cuerpo = $('#dlgModelos .dlgCuerpo');
   if (!cuerpo || $('#listaModelos')) return;
   cuerpo.innerHTML = '<p id="modelosSub" class="dlgSub"></p>'
-    + '<div id="listaModelos" class="listaModelos"></div>'
+    // La lista tiene su propio desplazamiento: con todos sus botones desactivados (una descarga en marcha) el
+    // teclado aún llega a ella para recorrerla.
+    + '<div id="listaModelos" class="listaModelos" role="region" aria-label="Modelos" tabindex="0"></div>'
     + '<div id="otroModelo" class="otroModelo oculto">'
     + '<label for="inpOtroModelo">¿Buscas otro?</label>'
     + '<div class="filaOtro"><input id="inpOtroModelo" type="text" autocomplete="off" spellcheck="false" autocapitalize="off" placeholder="' + esc(AYUDA_OTRO_MODELO) + '">'
@@ -78,7 +80,8 @@ function htmlTarjeta(e) {
   if (inst && !nube) acc += '<button class="btn peq suave" type="button" data-accion="borrar"' + dato + bloq + '>Borrar</button>';
   if (!inst) {
     const no = descargando || !motorListo ? ' disabled' : '';
-    acc += '<button class="btn peq" type="button" data-accion="descargar"' + dato + no + '>Descargar</button>';
+    // Un «Descargar» por modelo: el nombre dice cuál, empezando por lo que se ve.
+    acc += '<button class="btn peq" type="button" data-accion="descargar"' + dato + no + ' aria-label="' + esc('Descargar ' + nombre) + '">Descargar</button>';
   }
   return '<div class="modelo' + (usado ? ' usado' : '') + '">'
     + '<div class="modeloInfo"><div class="modeloCab">' + cab + '</div>'
