@@ -7,6 +7,8 @@ const N = '(\\d+(?:[.,]\\d+)*)';
 // "1.500" → "1,500"; "2,5" → "2.5".
 const miles = (n) => n.replace(/\./g, ',');
 const decimal = (n) => n.replace(',', '.');
+// Todas las comas decimales de un texto con cifras ("1,2 GB · 3,4 MB/s").
+const punto = (t) => t.replace(/(\d),(\d)/g, '$1.$2');
 const plural = (n, uno, varios) => (n === '1' ? uno : varios);
 const MESES = {
   enero: 'January', febrero: 'February', marzo: 'March', abril: 'April', mayo: 'May', junio: 'June', julio: 'July',
@@ -83,8 +85,8 @@ export const R = [
   [new RegExp('^Razonando antes de responder… ' + N + ' s$'), (n) => 'Reasoning before answering… ' + n + ' s'],
   [new RegExp('^Cargando el modelo… ' + N + ' %$'), (n) => 'Loading the model… ' + n + ' %'],
   [new RegExp('^(.+): ' + N + ' % · (.+?) de (.+?)( · .+)?$'),
-    (x, n, a, b, cola) => x + ': ' + n + ' % · ' + a + ' of ' + b
-      + (cola ? cola.replace(' · quedan ', ' · ').replace(/(\d+) (min|s)$/, '$1 $2 left') : '')],
+    (x, n, a, b, cola) => dentro(x) + ': ' + n + ' % · ' + punto(a) + ' of ' + punto(b)
+      + (cola ? punto(cola).replace(' · quedan ', ' · ').replace(/(\d+) (min|s)$/, '$1 $2 left') : '')],
   [new RegExp('^(.+): ' + N + ' % · Comprobando la descarga…$'), (x, n) => x + ': ' + n + ' % · Checking the download…'],
   [/^Ahora usas (.+)$/, (x) => 'Now using ' + dentro(x)],
   [/^A partir de ahora: (.+)$/, (x) => 'From now on: ' + dentro(x)],

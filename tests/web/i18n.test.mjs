@@ -58,7 +58,7 @@ test('traducción: diccionario, reglas en orden con cifras y plurales, textos de
     ['Compra mínima: 1.000 mensajes (20 €). Con Brisel Nube Avanzado cada respuesta gasta 3. IVA incluido. Recibirás la factura por correo.',
       'Minimum purchase: 1,000 messages (20 €). With Brisel Cloud Avanzado each answer uses 3. VAT included. You\'ll get the invoice by email.'],
     ['Compra mínima: 100 mensajes (2 €). IVA incluido. Recibirás la factura por correo.', 'Minimum purchase: 100 messages (2 €). VAT included. You\'ll get the invoice by email.'],
-    ['Brisel Ligero: 45 % · 1,2 GB de 2,0 GB · quedan 3 min', 'Brisel Ligero: 45 % · 1,2 GB of 2,0 GB · 3 min left'],
+    ['Brisel Ligero: 45 % · 1,2 GB de 2,0 GB · 3,5 MB/s · quedan 3 min', 'Brisel Light: 45 % · 1.2 GB of 2.0 GB · 3.5 MB/s · 3 min left'],
     ['Brisel Estándar · 2,5 GB', 'Brisel Standard · 2.5 GB'],
     ['Quedan 2 mensajes de prueba · Cifrado 30 días', '2 trial messages left · Encrypted, 30 days'],
     ['Hoy has usado 3 de 20 mensajes de Brisel Nube. Este mes, 41 de 600.', 'Today you\'ve used 3 of 20 Brisel Cloud messages. This month, 41 of 600.'],
