@@ -191,6 +191,7 @@ const MODELOS = {
   '¿Buscas otro?': 'Looking for another one?',
   'Cualquier modelo de ollama.com/library, p. ej. llama3.2:3b': 'Any model from ollama.com/library, e.g. llama3.2:3b',
   'Descargar': 'Download',
+  'Descargar el modelo escrito': 'Download the model you typed',
   'Instalado manualmente': 'Installed manually',
   'Recomendado': 'Recommended',
   'Con cuenta': 'With an account',

@@ -144,9 +144,9 @@ for (const idioma of ['es', 'en']) {
 // Botones iguales a la vista se distinguen por el nombre, que empieza por lo que se ve; los
 // iconos del editor se llaman por lo que dibujan, no por su clave interna.
 const NOMBRES = {
-  es: { descargar: /^Descargar Brisel \S+$/, iconos: ['Coche', 'Bocadillo de chat', 'Lápiz', 'Lista revisada', 'Idiomas', 'Código',
+  es: { descargar: /^Descargar Brisel \S+$/, otro: 'Descargar el modelo escrito', iconos: ['Coche', 'Bocadillo de chat', 'Lápiz', 'Lista revisada', 'Idiomas', 'Código',
     'Birrete', 'Documento', 'Mando de juego', 'Edificio público', 'Bombilla'] },
-  en: { descargar: /^Download Brisel \S+$/, iconos: ['Car', 'Chat bubble', 'Pencil', 'Checked list', 'Languages', 'Code',
+  en: { descargar: /^Download Brisel \S+$/, otro: 'Download the model you typed', iconos: ['Car', 'Chat bubble', 'Pencil', 'Checked list', 'Languages', 'Code',
     'Graduation cap', 'Document', 'Game controller', 'Public building', 'Light bulb'] },
 };
 async function nombresQueDicenQue(p, idioma) {
@@ -157,6 +157,10 @@ async function nombresQueDicenQue(p, idioma) {
     assert.match(nombre, NOMBRES[idioma].descargar);
     assert.ok(nombre.startsWith(visible + ' '), `«${nombre}» empieza por «${visible}»`);
   }
+  // El de un modelo escrito a mano dice también sobre qué actúa.
+  const [visible, nombre] = await p.$eval('#btnOtroModelo', (b) => [b.textContent, b.getAttribute('aria-label')]);
+  assert.equal(nombre, NOMBRES[idioma].otro);
+  assert.ok(nombre.startsWith(visible + ' '), `«${nombre}» empieza por «${visible}»`);
   await cerrarTodo(p);
   await CHAT.find((f) => f.nombre === 'editor de asistentes').abrir(p);
   assert.deepEqual(await p.$$eval('#dlgAsistente input[name="asIco"]', (rs) => rs.map((r) => r.getAttribute('aria-label'))), NOMBRES[idioma].iconos);

@@ -41,7 +41,7 @@ function montarDlgModelos() {
     + '<div id="otroModelo" class="otroModelo oculto">'
     + '<label for="inpOtroModelo">¿Buscas otro?</label>'
     + '<div class="filaOtro"><input id="inpOtroModelo" type="text" autocomplete="off" spellcheck="false" autocapitalize="off" placeholder="' + esc(AYUDA_OTRO_MODELO) + '">'
-    + '<button id="btnOtroModelo" class="btn peq" type="button">Descargar</button></div></div>'
+    + '<button id="btnOtroModelo" class="btn peq" type="button" aria-label="Descargar el modelo escrito">Descargar</button></div></div>'
     + htmlProgreso('progModelos');
   $('#listaModelos').addEventListener('click', alPulsarModelo);
   const inp = $('#inpOtroModelo');
