@@ -3,11 +3,11 @@
 // por página; un navegador y un lanzador para todo el archivo, una pestaña por página e idioma.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import { escenario, arrancada, enviarTexto, finTurno, hastaQue } from './comun-chat.mjs';
 import { crearLeyenda, jugar } from './comun-rol.mjs';
 import { fallosAxe, ponerAspecto, ESTADOS } from './comun-axe.mjs';
 import { LINEAS } from '../falsos/nube-datos.mjs';
+import { sitioConWidget } from './comun-sitio.mjs';
 
 let e;
 let sitio;
@@ -16,19 +16,11 @@ before(async () => {
   e.nube.entrar();
   // Una cuenta gratuita ve la tarjeta patrocinada bajo cada respuesta de la nube.
   e.nube.datos.anuncio = LINEAS.anuncio.anuncio;
-  // La web de otro que pega el widget: su clave admite este origen.
-  const clave = e.nube.datos.dev.claves[0].publica;
-  sitio = http.createServer((req, res) => {
-    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    res.end(`<!doctype html><html lang="es"><meta charset="utf-8"><title>Tienda</title><main><h1>Tienda</h1></main>
-<script src="${e.nube.url}/widget.js" data-clave="${clave}" async></script>`);
-  });
-  await new Promise((ok) => sitio.listen(0, '127.0.0.1', ok));
-  e.nube.datos.dev.claves[0].dominios = `127.0.0.1:${sitio.address().port}`;
+  sitio = await sitioConWidget(e.nube);
 });
 after(async () => {
   await e?.cerrar();
-  await new Promise((ok) => (sitio ? sitio.close(ok) : ok()));
+  await sitio?.cerrar();
 });
 
 const pulsar = (sel) => (p) => p.evaluate((s) => document.querySelector(s).click(), sel);
@@ -257,7 +249,7 @@ for (const idioma of ['es', 'en']) {
   });
 
   test(`widget (${idioma}): el botón en la web de otro y su panel abierto sin fallos de axe`, async () => {
-    const p = await pestana(`http://127.0.0.1:${sitio.address().port}/`, idioma);
+    const p = await pestana(sitio.url, idioma);
     const panel = () => p.frames().find((f) => f.url().startsWith(e.nube.url + '/nube/widget'));
     const fallos = [];
     try {

@@ -4,12 +4,12 @@
 // escribe el usuario y casa con una palabra del diccionario («Hoy») sigue tal cual.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import { escenario, arrancada, enviarTexto, finTurno, hastaQue, renombrarAbierta } from './comun-chat.mjs';
 import { crearLeyenda, jugar } from './comun-rol.mjs';
 import { D } from '../../pagina/i18n/diccionario.js';
 import { tr } from '../../pagina/i18n/traducir.js';
 import { EN } from '../../pagina/rol/pantallas/idioma.js';
+import { sitioConWidget } from './comun-sitio.mjs';
 
 // Un texto entero que la página tiene en español con su inglés distinto: en uno de los dos
 // diccionarios, o uno que la capa de idioma sabe traducir por sus reglas (cifras, nombres de planes).
@@ -24,19 +24,11 @@ before(async () => {
   // El navegador en inglés: el widget sigue el idioma del visitante, no el guardado.
   e = await escenario({ navegador: { locale: 'en-GB' } });
   e.nube.entrar();
-  // La web de otro que pega el widget: su clave admite este origen.
-  const clave = e.nube.datos.dev.claves[0].publica;
-  sitio = http.createServer((req, res) => {
-    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    res.end(`<!doctype html><html lang="en"><meta charset="utf-8"><title>Shop</title><main><h1>Shop</h1></main>
-<script src="${e.nube.url}/widget.js" data-clave="${clave}" async></script>`);
-  });
-  await new Promise((ok) => sitio.listen(0, '127.0.0.1', ok));
-  e.nube.datos.dev.claves[0].dominios = `127.0.0.1:${sitio.address().port}`;
+  sitio = await sitioConWidget(e.nube, { idioma: 'en', titulo: 'Shop' });
 });
 after(async () => {
   await e?.cerrar();
-  await new Promise((ok) => (sitio ? sitio.close(ok) : ok()));
+  await sitio?.cerrar();
 });
 
 // Cada texto, nombre y descripción del árbol de accesibilidad de la página que
@@ -149,7 +141,7 @@ const PAGINAS = [
     { fase: 'panel', filas: [{ nombre: 'panel' }, dialogo('#btnNuevoWidget', '#dlgClave'), dialogo('#btnNuevaApi', '#dlgClave')] },
   ] },
   // El botón en la web de otro; su panel, abierto como página para leer su árbol entero.
-  { pagina: 'widget', url: () => `http://127.0.0.1:${sitio.address().port}/`, listo: (p) => p.waitForSelector('button[aria-expanded]'), fases: [
+  { pagina: 'widget', url: () => sitio.url, listo: (p) => p.waitForSelector('button[aria-expanded]'), fases: [
     { fase: 'web', filas: [{ nombre: 'botón' }] },
   ] },
   { pagina: 'panel del widget', url: () => `${e.nube.url}/nube/widget?k=${e.nube.datos.dev.claves[0].publica}`,

@@ -3,26 +3,19 @@
 // dentro y lo devuelven, los diálogos también.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import { escenario, abrirChat, hastaQue, finTurno } from './comun-chat.mjs';
+import { sitioConWidget } from './comun-sitio.mjs';
 
 let e;
 let sitio;
 before(async () => {
   e = await escenario();
   e.nube.entrar();
-  const clave = e.nube.datos.dev.claves[0].publica;
-  sitio = http.createServer((req, res) => {
-    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    res.end(`<!doctype html><html lang="es"><meta charset="utf-8"><title>Tienda</title><main><h1>Tienda</h1><a href="#">Ofertas</a></main>
-<script src="${e.nube.url}/widget.js" data-clave="${clave}" async></script>`);
-  });
-  await new Promise((ok) => sitio.listen(0, '127.0.0.1', ok));
-  e.nube.datos.dev.claves[0].dominios = `127.0.0.1:${sitio.address().port}`;
+  sitio = await sitioConWidget(e.nube, { cuerpo: '<a href="#">Ofertas</a>' });
 });
 after(async () => {
   await e?.cerrar();
-  await new Promise((ok) => (sitio ? sitio.close(ok) : ok()));
+  await sitio?.cerrar();
 });
 
 // El elemento con el foco, si cumple `selector` (en la página o dentro de un diálogo abierto).
@@ -190,7 +183,7 @@ test('widget: abrir, escribir y cerrar', async () => {
   const p = await e.nav.newPage();
   const panel = () => p.frames().find((f) => f.url().startsWith(e.nube.url + '/nube/widget'));
   try {
-    await p.goto(`http://127.0.0.1:${sitio.address().port}/`);
+    await p.goto(sitio.url);
     await p.waitForSelector('button[aria-expanded]');
     await tabHasta(p, 'button[aria-expanded="false"]');
     await p.keyboard.press('Enter');
