@@ -42,6 +42,8 @@ export function conectarDialogos({ guardar, despues }) {
   for (const b of document.querySelectorAll('.cerrarDlg')) b.addEventListener('click', () => b.closest('dialog').close());
   for (const b of document.querySelectorAll('[data-copiar]')) b.addEventListener('click', () => copiar($(b.dataset.copiar).textContent));
   $('dlgSecreta').addEventListener('close', olvidarSecreta);
+  // Con su botón se olvida en el mismo clic: el evento close llega una tarea después.
+  for (const b of $('dlgSecreta').querySelectorAll('.cerrarDlg')) b.addEventListener('click', olvidarSecreta);
   $('cancelarClave').addEventListener('click', () => $('dlgClave').close());
   $('formClave').addEventListener('submit', async (e) => {
     e.preventDefault();
